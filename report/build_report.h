@@ -1,0 +1,21 @@
+// Composes the report the viewer shows: the path, the ID3v1 block, the ID3v2
+// block and the footer, in fixed wording and fixed indents.
+#pragma once
+
+#include <string_view>
+
+#include "report/text_view.h"
+#include "scan/zajed.h"
+
+namespace vorlane {
+
+inline constexpr std::string_view kFooterNotice = "Vorlane, the read-only ID3 tag viewer, by the Vorlane developers";
+inline constexpr std::string_view kFooterWeb = "https://vorlane.example.org/";
+
+void BuildReport(TextView& view, const TagState& state, std::string_view path);
+
+// The comment's lines: up to the first zero byte, split at CR, LF or CR LF;
+// an empty rest after the last line end is not a line.
+std::vector<std::string_view> CommentPieces(std::string_view comment);
+
+}  // namespace vorlane

@@ -1,0 +1,107 @@
+#include "report/display_text.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "report/cp1250.h"
+#include "scan/byte_text.h"
+
+namespace vorlane {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one UTF-8 sequence at s[i]; an invalid byte decodes alone as U+FFFD.
+char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
+  const std::uint8_t b0 = byte(i);
+  std::size_t len = 0;
+  char32_t c = 0;
+  char32_t min = 0;
+  if (b0 < 0x80) { ++i; return b0; }
+  if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; c = b0 & 0x1F; min = 0x80; }
+  else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; c = b0 & 0x0F; min = 0x800; }
+  else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; c = b0 & 0x07; min = 0x10000; }
+  else { ++i; return kReplacement; }
+  if (i + len > s.size()) { ++i; return kReplacement; }
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) { ++i; return kReplacement; }
+    c = (c << 6) | (byte(i + k) & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) { ++i; return kReplacement; }
+  i += len;
+  return c;
+}
+
+// The end of the desktop span holding `pos`, or 0 when none holds it.
+std::size_t DesktopSpanEnd(const std::vector<ByteSpan>& spans, std::size_t pos) {
+  for (const ByteSpan& s : spans) {
+    if (pos >= s.begin && pos < s.end) return s.end;
+  }
+  return 0;
+}
+
+}  // namespace
+
+char32_t VisibleChar(char32_t c, TabDisplay tabs) {
+  if (c == '\t' && tabs == TabDisplay::Keep) return c;
+  if (c < 0x20) return 0x2400 + c;
+  if (c == 0x7F) return 0x2421;
+  // C1 controls have no picture of their own; some terminals still obey them.
+  if (c >= 0x80 && c <= 0x9F) return kReplacement;
+  return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tabs) {
+  const std::string& text = view.Text();
+  std::vector<std::string> out;
+  for (std::string_view line : SplitLines(text)) {
+    const std::size_t base = static_cast<std::size_t>(line.data() - text.data());
+    std::string shown;
+    shown.reserve(line.size());
+    for (std::size_t i = 0; i < line.size();) {
+      const std::size_t span_end = DesktopSpanEnd(view.DesktopSpans(), base + i);
+      if (span_end != 0) {
+        // A file name: UTF-8, up to the end of the path's bytes.
+        const std::string_view name = line.substr(0, std::min(line.size(), span_end - base));
+        while (i < name.size()) AppendUtf8(shown, VisibleChar(DecodeUtf8(name, i), tabs));
+      } else {
+        AppendUtf8(shown, VisibleChar(Cp1250ToUnicode(static_cast<std::uint8_t>(line[i++])), tabs));
+      }
+    }
+    out.push_back(std::move(shown));
+  }
+  return out;
+}
+
+}  // namespace vorlane
+
+namespace vorlane {
+
+std::string DisplayFileName(std::string_view path) {
+  std::string shown;
+  for (std::size_t i = 0; i < path.size();) {
+    AppendUtf8(shown, VisibleChar(DecodeUtf8(path, i), TabDisplay::Visible));
+  }
+  return shown;
+}
+
+}  // namespace vorlane

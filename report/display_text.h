@@ -1,0 +1,29 @@
+// Turns the report's bytes into the characters a person sees: tag bytes
+// through Windows-1250, the path as a UTF-8 file name, control characters as
+// visible symbols so that no tag can break a line or drive a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/text_view.h"
+
+namespace vorlane {
+
+enum class TabDisplay { Keep, Visible };
+
+// One UTF-8 string per report line.
+std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tabs);
+
+// A file name as the desktop shows it: UTF-8, invalid bytes and control
+// characters made visible.
+std::string DisplayFileName(std::string_view path);
+
+// The character shown for a code point: control characters become their
+// Unicode Control Pictures (U+2400 + code, U+2421 for DEL).
+char32_t VisibleChar(char32_t c, TabDisplay tabs);
+
+void AppendUtf8(std::string& out, char32_t c);
+
+}  // namespace vorlane

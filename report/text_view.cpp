@@ -1,0 +1,45 @@
+#include "report/text_view.h"
+
+#include <algorithm>
+
+#include "scan/byte_text.h"
+
+namespace vorlane {
+
+void MemoryTextView::Append(std::string_view text, TextSource source) {
+  const std::string_view cut = CutAtZero(text);
+  if (source == TextSource::Desktop && !cut.empty()) {
+    desktop_.push_back({text_.size(), text_.size() + cut.size()});
+  }
+  text_ += cut;
+  text_ += kLineBreak;
+}
+
+void MemoryTextView::TrimText() {
+  const std::string_view trimmed = Trim(text_);
+  const std::size_t begin = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - text_.data());
+  const std::size_t end = begin + trimmed.size();
+  std::vector<ByteSpan> kept;
+  for (const ByteSpan& s : desktop_) {
+    const std::size_t b = std::max(s.begin, begin);
+    const std::size_t e = std::min(s.end, end);
+    if (b < e) kept.push_back({b - begin, e - begin});
+  }
+  text_ = std::string(trimmed);
+  desktop_ = std::move(kept);
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t brk = text.find(kLineBreak, start);
+    if (brk == std::string_view::npos) break;
+    lines.push_back(text.substr(start, brk - start));
+    start = brk + kLineBreak.size();
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace vorlane

@@ -1,0 +1,48 @@
+// The text view the report is composed into. Appending follows the rule of a
+// multi-line edit control: cut at the first zero byte, then a CR LF.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlane {
+
+// Where appended text came from: the tag's bytes, or the desktop (the path),
+// which is shown as a file name rather than as tag text.
+enum class TextSource { Tag, Desktop };
+
+class TextView {
+ public:
+  virtual ~TextView() = default;
+  virtual void Append(std::string_view text, TextSource source = TextSource::Tag) = 0;
+  // Replaces the text by its Trim.
+  virtual void TrimText() = 0;
+};
+
+// A byte range of the text, [begin, end).
+struct ByteSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+class MemoryTextView final : public TextView {
+ public:
+  void Append(std::string_view text, TextSource source = TextSource::Tag) override;
+  void TrimText() override;
+
+  // The text: lines joined by CR LF.
+  const std::string& Text() const { return text_; }
+  // The parts of Text() that came from the desktop.
+  const std::vector<ByteSpan>& DesktopSpans() const { return desktop_; }
+
+ private:
+  std::string text_;
+  std::vector<ByteSpan> desktop_;
+};
+
+// The pieces of `text` between CR LF pairs; a lone CR or LF stays in its line.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+}  // namespace vorlane

@@ -1,0 +1,36 @@
+#include "scan/byte_text.h"
+
+#include <algorithm>
+
+namespace vorlane {
+
+namespace {
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+}  // namespace
+
+std::string_view Trim(std::string_view s) {
+  const auto first = std::find_if_not(s.begin(), s.end(), IsBlank);
+  const auto last = std::find_if_not(s.rbegin(), s.rend(), IsBlank).base();
+  if (first >= last) return {};
+  return s.substr(static_cast<std::size_t>(first - s.begin()),
+                  static_cast<std::size_t>(last - first));
+}
+
+std::string_view FixedText(std::span<const std::uint8_t> area) {
+  const std::string_view all(reinterpret_cast<const char*>(area.data()), area.size());
+  return CutAtZero(all);
+}
+
+std::string Uppercase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string_view CutAtZero(std::string_view s) {
+  return s.substr(0, s.find('\0'));
+}
+
+}  // namespace vorlane

@@ -1,0 +1,27 @@
+// Byte-string helpers shared by the scan and the report. Characters compare
+// as bytes; nothing is converted between character sets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vorlane {
+
+// Drops every leading and trailing byte of code 32 or less.
+std::string_view Trim(std::string_view s);
+
+// The bytes of a fixed-width area up to its first zero byte.
+std::string_view FixedText(std::span<const std::uint8_t> area);
+
+// a-z become A-Z; every other byte is kept.
+std::string Uppercase(std::string_view s);
+
+// The part before the first zero byte.
+std::string_view CutAtZero(std::string_view s);
+
+inline constexpr std::string_view kLineBreak = "\r\n";
+
+}  // namespace vorlane

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "scan/tag_file.h"
+#include "scan/zajed.h"
+
+namespace vorlane {
+
+// Reads one frame at the file's current position and keeps its text when the
+// identifier is one we show. Returns false when the 11-byte header came up
+// short at the end of the file: there is no further frame to read.
+bool ReadFrame(TagFile& file, TagState& state);
+
+// The text a frame's value leaves in its field under each rule.
+ByteString GenreFromValue(std::string_view value);
+ByteString CommentFromValue(std::string_view value);
+
+}  // namespace vorlane

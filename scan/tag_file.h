@@ -1,0 +1,43 @@
+// The narrow byte-stream interface the scan reads through, so the same scan
+// runs on a real file, an in-memory buffer and a fuzzer's input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace vorlane {
+
+// Raised for every failure after the file is open; the scan's one guard
+// catches it.
+class ScanFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TagFile {
+ public:
+  virtual ~TagFile() = default;
+
+  // Reads exactly n bytes; fewer is a ScanFailure.
+  virtual void Read(void* buffer, std::size_t n) = 0;
+  // Reads up to n bytes; a short count at end of file is not a failure.
+  virtual std::size_t ReadSome(void* buffer, std::size_t n) = 0;
+  virtual std::int64_t Size() = 0;
+  // A negative position is a ScanFailure.
+  virtual void Seek(std::int64_t position) = 0;
+  virtual void Close() = 0;
+};
+
+struct OpenResult {
+  std::unique_ptr<TagFile> file;  // null when the open failed
+  std::string reason;             // why, for people
+};
+
+// Opens an existing regular file read-only; never creates, writes or waits.
+// Directories, FIFOs, sockets and devices count as files that cannot be opened.
+OpenResult OpenTagFile(const std::string& path);
+
+}  // namespace vorlane

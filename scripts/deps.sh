@@ -1,0 +1,27 @@
+# Installs the Debian packages a step needs, when they are missing.
+# Sourced by scripts/run and scripts/test: `need_packages pkg...`.
+
+need_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "Need root to install: ${missing[*]}" >&2; return 1; }
+    sudo=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq || return 1
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || return 1
+}
+
+# What building the programs takes.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl-dev fonts-dejavu-core)
+# What running every test takes beyond that: an X server, a window manager,
+# the X tools that drive and inspect the window, and clang for the fuzzer.
+TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils x11-apps imagemagick clang libclang-rt-14-dev
+  desktop-file-utils dpkg-dev file)

@@ -1,0 +1,39 @@
+#include "scan/byte_text.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace vorlane {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(TrimTest, DropsEveryByteOf32OrLessAtBothEndsOnly) {
+  struct Case { std::string in, out; };
+  const Case cases[] = {
+      {"", ""},
+      {" \t\r\n\x01\x00"s, ""},
+      {"\x00 a b \x1f"s, "a b"},
+      {"a\x00z"s, "a\x00z"s},  // inner zero bytes stay
+      {"\x20\x21\x20"s, "!"},
+      {"\xA0x\xA0", "\xA0x\xA0"},  // bytes above 127 are text
+  };
+  for (const Case& c : cases) EXPECT_EQ(Trim(c.in), c.out) << testing::PrintToString(c.in);
+}
+
+TEST(FixedTextTest, EndsAtFirstZeroOrTakesTheWholeArea) {
+  const std::array<std::uint8_t, 4> full{'a', 'b', 'c', 'd'};
+  const std::array<std::uint8_t, 4> cut{'a', 0, 'c', 'd'};
+  const std::array<std::uint8_t, 4> none{0, 'b', 'c', 'd'};
+  EXPECT_EQ(FixedText(full), "abcd");
+  EXPECT_EQ(FixedText(cut), "a");
+  EXPECT_EQ(FixedText(none), "");
+}
+
+TEST(UppercaseTest, ChangesOnlyAsciiLetters) {
+  EXPECT_EQ(Uppercase("tit2 \xE1\xFFz{"), "TIT2 \xE1\xFFZ{");
+}
+
+}  // namespace
+}  // namespace vorlane

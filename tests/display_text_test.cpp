@@ -1,0 +1,73 @@
+#include "report/display_text.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include "report/cp1250.h"
+
+namespace vorlane {
+namespace {
+
+using namespace std::string_literals;
+
+// glibc's converter, as an independent reading of the code page.
+char32_t ReferenceCp1250(std::uint8_t byte) {
+  iconv_t cd = iconv_open("UTF-32LE", "CP1250");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+  char in[1] = {static_cast<char>(byte)};
+  char out[4] = {};
+  char* ip = in;
+  char* op = out;
+  std::size_t il = 1, ol = 4;
+  const std::size_t r = iconv(cd, &ip, &il, &op, &ol);
+  iconv_close(cd);
+  if (r == static_cast<std::size_t>(-1)) return 0xFFFD;
+  return static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8 |
+         static_cast<unsigned char>(out[2]) << 16;
+}
+
+TEST(Cp1250Test, AgreesWithTheSystemConverterOnEveryByte) {
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(Cp1250ToUnicode(static_cast<std::uint8_t>(b)), ReferenceCp1250(static_cast<std::uint8_t>(b)))
+        << "byte " << b;
+  }
+}
+
+std::vector<std::string> Shown(std::string_view path, std::string_view tag_text,
+                               TabDisplay tabs = TabDisplay::Keep) {
+  MemoryTextView view;
+  view.Append(std::string(path) + "\r\n", TextSource::Desktop);
+  view.Append(tag_text);
+  view.TrimText();
+  return DisplayLines(view, tabs);
+}
+
+TEST(DisplayLinesTest, TagBytesAreWindows1250AndThePathIsUtf8) {
+  // "Žluťoučký" in Windows-1250, under a path in UTF-8 with the same word.
+  const auto lines = Shown("/hudba/\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD.mp3", "\x8Elu\x9Dou\xE8k\xFD");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "/hudba/\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD.mp3");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD");
+}
+
+TEST(DisplayLinesTest, InvalidUtf8InThePathShowsAsReplacementCharacters) {
+  const auto lines = Shown("/a\xFF\xC3(b\xE2\x82.mp3", "x");
+  EXPECT_EQ(lines[0], "/a\xEF\xBF\xBD\xEF\xBF\xBD(b\xEF\xBF\xBD\xEF\xBF\xBD.mp3");
+}
+
+TEST(DisplayLinesTest, ControlCharactersNeverActAndNeverBreakALine) {
+  const auto lines = Shown("/p", "a\x1B[31mb\rc\nd\x07\x08\x7F\te\x9B");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "a\xE2\x90\x9B[31mb\xE2\x90\x8D" "c\xE2\x90\x8A" "d\xE2\x90\x87\xE2\x90\x88\xE2\x90\xA1\te\xE2\x80\xBA");
+  EXPECT_EQ(Shown("/p", "x\ty", TabDisplay::Visible)[2], "x\xE2\x90\x89y");
+}
+
+TEST(DisplayLinesTest, PathControlCharactersAndC1AreVisibleToo) {
+  EXPECT_EQ(Shown("/a\x1B]8;;x\x07" "b\xC2\x9B", "t")[0], "/a\xE2\x90\x9B]8;;x\xE2\x90\x87" "b\xEF\xBF\xBD");
+  EXPECT_EQ(DisplayFileName("a\nb\xFF"), "a\xE2\x90\x8A" "b\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace vorlane

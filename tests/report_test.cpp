@@ -1,0 +1,172 @@
+#include "report/build_report.h"
+
+#include <gtest/gtest.h>
+
+#include "scan/memory_tag_file.h"
+#include "scan/scan_tag_file.h"
+#include "tag_bytes.h"
+
+namespace vorlane {
+namespace {
+
+using namespace std::string_literals;
+using namespace fixtures;
+
+std::vector<std::string> ReportLines(const TagState& state, std::string_view path = "/music/a.mp3") {
+  MemoryTextView view;
+  BuildReport(view, state, path);
+  std::vector<std::string> lines;
+  for (std::string_view l : SplitLines(view.Text())) lines.emplace_back(l);
+  return lines;
+}
+
+TagState Scanned(const std::string& bytes) {
+  MemoryTagFile file(bytes);
+  TagState state;
+  ScanTags(file, state);
+  return state;
+}
+
+std::string Sp(std::size_t n) { return std::string(n, ' '); }
+
+const std::string kFooter[] = {std::string(kFooterNotice), std::string(kFooterWeb)};
+
+TEST(BuildReportTest, BothTagsGiveTheTwentyNineLines) {
+  const TagState state = Scanned(
+      V2Header() + TextFrame("TIT2", "Song") + TextFrame("TPE1", "Band") + TextFrame("TALB", "Disc") +
+      TextFrame("TYER", "2001") + TextFrame("TCON", "(17)Rock") + Frame("COMM", "\x00" "eng\x00Nice"s) +
+      TextFrame("TCOM", "Bach") + TextFrame("TOPE", "Orig") + TextFrame("TCOP", "(c) Us") +
+      Frame("WXXX", "\x00\x00http://x.y"s) + TextFrame("TENC", "Enc") + TextFrame("TRCK", "7") +
+      Audio(300) +
+      V1Record({.title = "T1", .artist = "A1", .album = "B1", .year = "1999", .comment = "C1", .genre = 0}));
+  const std::vector<std::string> expected = {
+      "/music/a.mp3",
+      "",
+      " ID3v1:",
+      "",
+      Sp(9) + "Title: T1",
+      Sp(8) + "Artist: A1",
+      Sp(6) + "Album: B1",
+      Sp(8) + "Year: 1999",
+      Sp(6) + "Genre: Blues",
+      " Comment: C1",
+      "",
+      " ID3v2:",
+      "",
+      Sp(14) + "Title: Song",
+      Sp(13) + "Artist: Band",
+      Sp(11) + "Album: Disc",
+      Sp(13) + "Year: 2001",
+      Sp(11) + "Genre: Rock",
+      Sp(6) + "Comment: Nice",
+      Sp(5) + "Composer: Bach",
+      Sp(5) + "Orig. Artist: Orig",
+      Sp(6) + "Copyright: (c) Us",
+      Sp(13) + "URL: http://x.y",
+      Sp(1) + "Encoded by: Enc",
+      Sp(11) + "Track: 7",
+      "",
+      "",
+      kFooter[0],
+      kFooter[1],
+  };
+  EXPECT_EQ(ReportLines(state), expected);
+}
+
+TEST(BuildReportTest, EachBlockAppearsOnlyWithItsTag) {
+  TagState v1_only = Scanned(Audio(200) + V1Record({.title = "T", .comment = "C  "}));
+  EXPECT_EQ(ReportLines(v1_only),
+            (std::vector<std::string>{"/music/a.mp3", "", " ID3v1:", "", Sp(9) + "Title: T",
+                                      Sp(8) + "Artist:", Sp(6) + "Album:", Sp(8) + "Year:",
+                                      Sp(6) + "Genre:", " Comment: C  ", "", "", kFooter[0],
+                                      kFooter[1]}));
+
+  TagState v2_only = Scanned(V2Header() + TextFrame("TIT2", "Song") + Audio(200));
+  const std::vector<std::string> lines = ReportLines(v2_only);
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], " ID3v2:");
+  EXPECT_EQ(lines[4], Sp(14) + "Title: Song");
+  EXPECT_EQ(lines[5], Sp(13) + "Artist:");   // label's space trimmed away
+  EXPECT_EQ(lines[9], Sp(6) + "Comment: ");  // label alone keeps its space
+  EXPECT_EQ(lines[10], Sp(5) + "Composer: ");
+}
+
+TEST(BuildReportTest, FieldTextRules) {
+  struct Case {
+    const char* name;
+    TagState state;
+    std::size_t line;  // zero-based
+    std::string text;
+  };
+  const auto v1 = [](V1Fields f) {
+    TagState s;
+    const std::string r = V1Record(f);
+    std::copy(r.begin(), r.end(), s.V1Tag.begin());
+    s.HasV1 = true;
+    return s;
+  };
+  const auto v2 = [](ByteString TagState::*field, std::string value) {
+    TagState s;
+    s.HasV2 = true;
+    s.*field = std::move(value);
+    return s;
+  };
+  const Case cases[] = {
+      {"v1 title keeps its leading space", v1({.title = " Song  "}), 4, Sp(9) + "Title:  Song"},
+      {"v1 title of 30 bytes", v1({.title = std::string(30, 'x')}), 4, Sp(9) + "Title: " + std::string(30, 'x')},
+      {"v1 genre 255 has no name", v1({.genre = 255}), 8, Sp(6) + "Genre:"},
+      {"v1 genre 147", v1({.genre = 147}), 8, Sp(6) + "Genre: Synthpop"},
+      {"v1 comment keeps trailing spaces", v1({.comment = "hi  "}), 9, " Comment: hi  "},
+      {"v1 empty comment keeps label space", v1({}), 9, " Comment: "},
+      {"v1 comment with a track number", v1({.comment = std::string(28, 'c') + "\x00\x07"s}), 9,
+       " Comment: " + std::string(28, 'c')},
+      {"v2 empty title", v2(&TagState::Title, ""), 4, Sp(14) + "Title:"},
+      {"v2 genre with a leading space", v2(&TagState::Genre, " Rock"), 8, Sp(11) + "Genre: Rock"},
+      {"v2 title cut at a zero byte", v2(&TagState::Title, "A\x00" "B"s), 4, Sp(14) + "Title: A"},
+      {"v2 composer shown as stored", v2(&TagState::Composer, " x "), 10, Sp(5) + "Composer:  x "},
+      {"v2 comment of CR LF only", v2(&TagState::Comment, "\r\n"), 9, Sp(6) + "Comment: "},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = ReportLines(c.state);
+    ASSERT_GT(lines.size(), c.line) << c.name;
+    EXPECT_EQ(lines[c.line], c.text) << c.name;
+  }
+}
+
+TEST(BuildReportTest, CommentPiecesAndEmbeddedLineBreaks) {
+  TagState s;
+  s.HasV2 = true;
+  s.Comment = "first\r\nsecond\rthird\n\nfifth\r\n\x00hidden"s;
+  s.Composer = "one\r\ntwo";
+  const std::vector<std::string> lines = ReportLines(s);
+  const std::vector<std::string> expected = {
+      Sp(6) + "Comment: first", Sp(23) + "second", Sp(23) + "third", Sp(23), Sp(23) + "fifth",
+      Sp(5) + "Composer: one", "two"};
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.begin() + 16), expected);
+  // A lone CR or LF inside a field is not a line break.
+  s.Composer = "a\rb\nc";
+  EXPECT_EQ(ReportLines(s)[14], Sp(5) + "Composer: a\rb\nc");
+}
+
+TEST(BuildReportTest, PathIsTrimmedByTheFinalTrimOnly) {
+  TagState s;
+  s.HasV2 = true;
+  EXPECT_EQ(ReportLines(s, " \t/x y .mp3 ")[0], "/x y .mp3 ");
+}
+
+TEST(CommentPiecesTest, SplitsAtCrLfOrEitherAlone) {
+  struct Case { std::string in; std::vector<std::string_view> out; };
+  const Case cases[] = {
+      {"", {}},
+      {"\r\n", {""}},
+      {"a\r\n", {"a"}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\x00\r\nb"s, {"a"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CommentPieces(c.in), c.out) << ::testing::PrintToString(c.in);
+}
+
+}  // namespace
+}  // namespace vorlane
