@@ -16,16 +16,14 @@ void MemoryTextView::Append(std::string_view text, TextSource source) {
 }
 
 void MemoryTextView::TrimText() {
-  const std::string_view trimmed = Trim(text_);
-  const std::size_t begin = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - text_.data());
-  const std::size_t end = begin + trimmed.size();
+  const std::size_t begin = TrimInPlace(text_);
+  const std::size_t end = begin + text_.size();
   std::vector<ByteSpan> kept;
   for (const ByteSpan& s : desktop_) {
     const std::size_t b = std::max(s.begin, begin);
     const std::size_t e = std::min(s.end, end);
     if (b < e) kept.push_back({b - begin, e - begin});
   }
-  text_ = std::string(trimmed);
   desktop_ = std::move(kept);
 }
 

@@ -16,6 +16,21 @@ std::string_view Trim(std::string_view s) {
                   static_cast<std::size_t>(last - first));
 }
 
+std::size_t TrimInPlace(std::string& s) {
+  const std::size_t first = static_cast<std::size_t>(
+      std::find_if_not(s.begin(), s.end(), IsBlank) - s.begin());
+  const std::size_t last = static_cast<std::size_t>(
+      std::find_if_not(s.rbegin(), s.rend(), IsBlank).base() - s.begin());
+  if (first >= last) {
+    const std::size_t dropped = s.size();
+    s.clear();
+    return dropped;
+  }
+  s.erase(last);
+  s.erase(0, first);
+  return first;
+}
+
 std::string_view FixedText(std::span<const std::uint8_t> area) {
   const std::string_view all(reinterpret_cast<const char*>(area.data()), area.size());
   return CutAtZero(all);

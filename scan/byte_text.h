@@ -13,6 +13,9 @@ namespace vorlane {
 // Drops every leading and trailing byte of code 32 or less.
 std::string_view Trim(std::string_view s);
 
+// Trim without a copy; returns how many leading bytes were dropped.
+std::size_t TrimInPlace(std::string& s);
+
 // The bytes of a fixed-width area up to its first zero byte.
 std::string_view FixedText(std::span<const std::uint8_t> area);
 

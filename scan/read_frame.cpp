@@ -32,7 +32,9 @@ bool ReadFrame(TagFile& file, TagState& state) {
   // is skipped, so FrameSize - 1 bytes remain.
   std::string body(static_cast<std::size_t>(state.FrameSize - 1), '\0');
   body.resize(file.ReadSome(body.data(), body.size()));
-  const std::string_view value = Trim(body);
+  // In place: bodies run to 64 KiB and the value usually becomes the field.
+  TrimInPlace(body);
+  ByteString value = std::move(body);
 
   const std::string id =
       Uppercase({reinterpret_cast<const char*>(state.FrameHeader.data()), 4});
@@ -43,7 +45,7 @@ bool ReadFrame(TagFile& file, TagState& state) {
   if (target == kFrameTargets.end()) return true;
   ByteString& field = state.*(target->field);
   switch (target->rule) {
-    case FrameRule::Value: field = ByteString(value); break;
+    case FrameRule::Value: field = std::move(value); break;
     case FrameRule::Genre: field = GenreFromValue(value); break;
     case FrameRule::Comment: field = CommentFromValue(value); break;
   }

@@ -19,7 +19,13 @@ TEST(TrimTest, DropsEveryByteOf32OrLessAtBothEndsOnly) {
       {"\x20\x21\x20"s, "!"},
       {"\xA0x\xA0", "\xA0x\xA0"},  // bytes above 127 are text
   };
-  for (const Case& c : cases) EXPECT_EQ(Trim(c.in), c.out) << testing::PrintToString(c.in);
+  for (const Case& c : cases) {
+    EXPECT_EQ(Trim(c.in), c.out) << testing::PrintToString(c.in);
+    std::string in_place = c.in;
+    const std::size_t dropped = TrimInPlace(in_place);
+    EXPECT_EQ(in_place, c.out) << testing::PrintToString(c.in);
+    EXPECT_EQ(dropped, c.out.empty() ? c.in.size() : c.in.find(c.out)) << testing::PrintToString(c.in);
+  }
 }
 
 TEST(FixedTextTest, EndsAtFirstZeroOrTakesTheWholeArea) {

@@ -28,7 +28,9 @@ inline std::string Frame(std::string_view id, std::string_view body, std::int64_
 
 // A text frame with encoding byte 0 (single-byte text).
 inline std::string TextFrame(std::string_view id, std::string_view text) {
-  return Frame(id, "\x00"s + std::string(text));
+  std::string body(1, '\0');
+  body += text;
+  return Frame(id, body);
 }
 
 inline std::string Padded(std::string_view s, std::size_t width) {

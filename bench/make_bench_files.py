@@ -1,0 +1,37 @@
+#!/usr/bin/env python3
+"""Writes the files the tool comparison reads into the folder given:
+small.mp3 (about 6 KiB), sparse.mp3 (3 GiB, sparse), bigframes.mp3 (twelve
+frames of 65 535 bytes)."""
+import os
+import struct
+import sys
+
+
+def frame(ident: bytes, body: bytes) -> bytes:
+    return ident + struct.pack(">I", len(body)) + b"\x00\x00" + body
+
+
+def tag(frames: bytes) -> bytes:
+    n = len(frames)
+    size = bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+    return b"ID3\x03\x00\x00" + size + frames
+
+
+AUDIO_FRAME = b"\xFF\xFB\x90\x64" + b"\x00" * 413
+V1 = b"TAG" + b"Title".ljust(30, b"\x00") + b"Artist".ljust(30, b"\x00") + \
+     b"Album".ljust(30, b"\x00") + b"2026" + b"Comment".ljust(30, b"\x00") + bytes([17])
+IDS = [b"TIT2", b"TPE1", b"TALB", b"TYER", b"TCON", b"COMM", b"TCOM", b"TOPE", b"TCOP",
+       b"WXXX", b"TENC", b"TRCK"]
+
+out = sys.argv[1]
+small = tag(b"".join(frame(i, b"\x00" + i * 4) for i in IDS))
+with open(os.path.join(out, "small.mp3"), "wb") as f:
+    f.write(small + AUDIO_FRAME * 14 + V1)
+
+with open(os.path.join(out, "sparse.mp3"), "wb") as f:
+    f.write(small + AUDIO_FRAME * 2)
+    f.seek(3 * 1024 ** 3 - 128)
+    f.write(V1)
+
+with open(os.path.join(out, "bigframes.mp3"), "wb") as f:
+    f.write(tag(b"".join(frame(i, b"\x00" + b"x" * 65534) for i in IDS)) + AUDIO_FRAME * 14 + V1)
