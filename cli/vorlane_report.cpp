@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   const std::string& path = files.front();
 
   vorlane::OpenResult opened = vorlane::OpenTagFile(path);
-  if (!opened.file) return Fail(path, "cannot open: " + opened.reason);
+  if (!opened.file) return Fail(path, opened.not_regular ? opened.reason : "cannot open: " + opened.reason);
 
   vorlane::TagState state;
   try {

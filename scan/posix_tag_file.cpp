@@ -67,14 +67,14 @@ OpenResult OpenTagFile(const std::string& path) {
   // effects, and a directory opens fine on Linux.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {nullptr, SystemReason(errno)};
-  if (!S_ISREG(st.st_mode)) return {nullptr, "not a regular file"};
+  if (!S_ISREG(st.st_mode)) return {nullptr, "not a regular file", true};
 
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return {nullptr, SystemReason(errno)};
   // The path may have been swapped between stat and open.
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return {nullptr, "not a regular file"};
+    return {nullptr, "not a regular file", true};
   }
   return {std::make_unique<PosixTagFile>(fd), {}};
 }

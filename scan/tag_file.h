@@ -34,6 +34,7 @@ class TagFile {
 struct OpenResult {
   std::unique_ptr<TagFile> file;  // null when the open failed
   std::string reason;             // why, for people
+  bool not_regular = false;       // it exists but is no regular file
 };
 
 // Opens an existing regular file read-only; never creates, writes or waits.

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# vorlane-report as a user meets it: options, exit statuses, and the two
+# output forms of the same report.
+# Usage: cli_test.sh VORLANE_REPORT SAMPLE_MP3
+set -u
+bin=$1
+sample=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0
+failed=0
+
+# Whether FILE matches REGEX; the regex "" asks for an empty file.
+matches() {
+  if [ -z "$2" ]; then [ ! -s "$1" ]; else grep -Eq -- "$2" "$1"; fi
+}
+
+# check NAME EXPECTED_STATUS STDOUT_REGEX STDERR_REGEX -- ARGS...
+check() {
+  local name=$1 want=$2 out_re=$3 err_re=$4
+  shift 5
+  "$bin" "$@" >"$work/out" 2>"$work/err"
+  local got=$?
+  if [ "$got" -eq "$want" ] && matches "$work/out" "$out_re" && matches "$work/err" "$err_re"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $name: exit $got (want $want)"
+    echo "  stdout: $(head -c 300 "$work/out")"
+    echo "  stderr: $(head -c 300 "$work/err")"
+  fi
+}
+
+printf 'ID3\x03\x00\x00\x00\x00\x00' >"$work/nine.mp3"
+head -c 4096 /dev/zero >"$work/untagged.mp3"
+cp "$sample" "$work/-dash.mp3"
+
+#     name                      status stdout                         stderr                        args
+check "no file"                 2 ''                                'usage: vorlane-report'        -- 
+check "unknown option"          2 ''                                'unknown option --bogus'       -- --bogus "$sample"
+check "two files"               2 ''                                'one FILE'                     -- "$sample" "$sample"
+check "help"                    0 'usage: vorlane-report'           ''                             -- --help
+check "report"                  0 '^ +Title: Žluťoučký kůň$'        ''                             -- "$sample"
+check "missing file"            1 ''                                'cannot open: No such file'    -- "$work/none.mp3"
+check "directory"               1 ''                                'not a regular file'           -- "$work"
+check "nine bytes"              1 ''                                'too short or unreadable'      -- "$work/nine.mp3"
+check "no tag"                  1 ''                                'no ID3v1 or ID3v2 tag found'  -- "$work/untagged.mp3"
+check "file after --"           0 'Comment: ID3v1 comment'          ''                             -- -- "$work/-dash.mp3"
+
+# The default form is the raw form decoded: same lines, CR LF become LF,
+# Windows-1250 bytes become UTF-8.
+"$bin" --raw "$sample" | iconv -f CP1250 -t UTF-8 | sed 's/\r$//' >"$work/raw.txt"
+echo >>"$work/raw.txt"
+"$bin" "$sample" >"$work/shown.txt"
+if cmp -s "$work/raw.txt" "$work/shown.txt"; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAIL: default output is not the raw report decoded"
+  diff "$work/raw.txt" "$work/shown.txt" | head
+fi
+
+# The raw form ends with the last line, no line break after it.
+if [ "$("$bin" --raw "$sample" | tail -c 2 | od -An -c | tr -d ' ')" = "g/" ]; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAIL: raw output does not end with the last line"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
