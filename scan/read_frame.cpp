@@ -30,11 +30,10 @@ bool ReadFrame(TagFile& file, TagState& state) {
 
   // The header's last byte was the body's first (the text encoding), which
   // is skipped, so FrameSize - 1 bytes remain.
-  std::string body(static_cast<std::size_t>(state.FrameSize - 1), '\0');
-  body.resize(file.ReadSome(body.data(), body.size()));
+  ByteString value(static_cast<std::size_t>(state.FrameSize - 1), '\0');
+  value.resize(file.ReadSome(value.data(), value.size()));
   // In place: bodies run to 64 KiB and the value usually becomes the field.
-  TrimInPlace(body);
-  ByteString value = std::move(body);
+  TrimInPlace(value);
 
   const std::string id =
       Uppercase({reinterpret_cast<const char*>(state.FrameHeader.data()), 4});
