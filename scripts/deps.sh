@@ -20,7 +20,7 @@ need_packages() {
 }
 
 # What building the programs takes.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl-dev fonts-dejavu-core)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core)
 # What running every test takes beyond that: an X server, a window manager,
 # the X tools that drive and inspect the window, clang for the fuzzer, and
 # the taggers that write the corpus the report is checked against.

@@ -1,0 +1,46 @@
+// The viewer window: one tool window that stays on top, filled by a
+// read-only text view showing the report, sized so that every line fits.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <string_view>
+
+#include "scan/zajed.h"
+
+namespace vorlane {
+
+class TForm1 final : public QWidget {
+ public:
+  // Applies the window's fixed settings, then runs FormCreate, as a form's
+  // creation handler runs while the form is being built.
+  TForm1(const TagState& state, std::string_view path);
+  ~TForm1() override;
+
+  QPlainTextEdit* Memo1;
+
+  void FormCreate(QObject* Sender);
+  void Memo1DblClick(QObject* Sender);
+  void FitWindow();
+
+  // The window's size as the sizing rule sees it (see FitWindow).
+  int OuterWidth() const;
+  int OuterHeight() const;
+  void SetOuterWidth(int width);
+  void SetOuterHeight(int height);
+  int MemoClientWidth() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void AlignMemo();
+
+  const TagState& state_;
+  std::string_view path_;
+};
+
+// The one viewer window while it exists.
+extern TForm1* Form1;
+
+}  // namespace vorlane

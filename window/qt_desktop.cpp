@@ -1,0 +1,58 @@
+#include "window/qt_desktop.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QMessageBox>
+
+#include "scan/scan_tag_file.h"
+#include "window/Unit1.h"
+#include "window/memo_text.h"
+
+namespace vorlane {
+
+namespace {
+
+constexpr char kIconResource[] = ":/vorlane.xpm";
+
+}  // namespace
+
+QtDesktop::QtDesktop(char* program) : argv_{program, nullptr} {}
+
+QtDesktop::~QtDesktop() = default;
+
+QApplication& QtDesktop::App() {
+  if (!app_) {
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    if (QFile::exists(QString::fromLatin1(kIconResource))) {
+      QApplication::setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
+    }
+  }
+  return *app_;
+}
+
+void QtDesktop::ShowMessage(std::string_view text, std::string_view caption, unsigned style) {
+  App();
+  QMessageBox box;
+  box.setTextFormat(Qt::PlainText);
+  box.setText(MessageText(text));
+  box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  box.setIcon((style & kMbIconWarning) == kMbIconWarning ? QMessageBox::Warning
+               : (style & kMbIconError) != 0              ? QMessageBox::Critical
+                                                          : QMessageBox::NoIcon);
+  box.setStandardButtons(QMessageBox::Ok);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  if ((style & kMbSystemModal) != 0) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.exec();
+}
+
+void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
+  QApplication& app = App();
+  QCoreApplication::setApplicationName(QString::fromUtf8(kAppTitle.data(), static_cast<qsizetype>(kAppTitle.size())));
+  TForm1 form(state, path);
+  Form1 = &form;
+  form.show();
+  app.exec();
+}
+
+}  // namespace vorlane

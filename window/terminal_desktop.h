@@ -1,0 +1,22 @@
+// The desktop when there is no display to show anything on (started over
+// ssh, say): each box's text, or that the window needs a display, as one
+// line on standard error.
+#pragma once
+
+#include "scan/desktop.h"
+
+namespace vorlane {
+
+inline constexpr std::string_view kProgramName = "vorlane";
+inline constexpr std::string_view kNeedsDisplayText = "needs a desktop display to show the tags of";
+
+class TerminalDesktop final : public Desktop {
+ public:
+  void ShowMessage(std::string_view text, std::string_view caption, unsigned style) override;
+  void RunViewer(const TagState& state, std::string_view path) override;
+};
+
+// A display the window can be shown on is at hand.
+bool HasDesktopDisplay();
+
+}  // namespace vorlane

@@ -1,0 +1,12 @@
+// Text measured the way the text view lays it out, in whole pixels.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace vorlane {
+
+int TextWidth(const QFont& font, const QString& text);
+int TextHeight(const QFont& font, const QString& text);
+
+}  // namespace vorlane
