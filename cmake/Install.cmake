@@ -1,0 +1,76 @@
+# What `cmake --install` puts where, and the Debian package built from it
+# with `cpack`. Included from the top-level CMakeLists.txt after the targets.
+include(GNUInstallDirs)
+
+install(TARGETS vorlane-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(vorlane_man_pages vorlane-report.1)
+
+# The desktop part comes with the window program: the entry that offers it in
+# the file managers' "Open With" menu on MP3 files, and its icon.
+if(TARGET vorlane)
+  install(TARGETS vorlane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  list(APPEND vorlane_man_pages vorlane.1)
+
+  install(FILES resources/vorlane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+  find_package(Qt6 REQUIRED COMPONENTS Gui)
+  add_executable(render_icon resources/render_icon.cpp)
+  target_link_libraries(render_icon PRIVATE Qt6::Gui)
+  set(icon_xpm "${CMAKE_CURRENT_SOURCE_DIR}/resources/vorlane.xpm")
+  set(icon_pngs "")
+  foreach(size 32 48)
+    set(png "${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/vorlane.png")
+    # Qt's own leaks at exit are not this tool's concern in a sanitized build.
+    add_custom_command(
+      OUTPUT "${png}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}"
+      COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+              $<TARGET_FILE:render_icon> "${icon_xpm}" "${png}" ${size}
+      DEPENDS render_icon "${icon_xpm}"
+      COMMENT "Rendering the ${size}x${size} icon"
+      VERBATIM)
+    list(APPEND icon_pngs "${png}")
+    install(FILES "${png}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  add_custom_target(vorlane_icons ALL DEPENDS ${icon_pngs})
+  install(FILES resources/vorlane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+# Manual pages are shipped compressed, as Debian expects them.
+set(man_gzs "")
+foreach(page IN LISTS vorlane_man_pages)
+  set(gz "${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz")
+  add_custom_command(
+    OUTPUT "${gz}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_CURRENT_SOURCE_DIR}/resources/man/${page}"
+            "${CMAKE_CURRENT_BINARY_DIR}/man/${page}"
+    COMMAND gzip -9nf "${CMAKE_CURRENT_BINARY_DIR}/man/${page}"
+    DEPENDS "resources/man/${page}"
+    COMMENT "Compressing the manual page ${page}"
+    VERBATIM)
+  list(APPEND man_gzs "${gz}")
+  install(FILES "${gz}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+add_custom_target(vorlane_man_pages ALL DEPENDS ${man_gzs})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vorlane)
+set(CPACK_PACKAGE_VENDOR "Vorlane developers")
+set(CPACK_PACKAGE_CONTACT "Vorlane developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "shows the ID3 tags of one MP3 file")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vorlane developers")
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# CPack puts the summary first and indents these lines below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Vorlane is offered in the file manager's Open With menu on MP3 files.
+It opens a small always-on-top window with a read-only report of the
+file's ID3v1 and ID3v2 tags; a double click on the text closes it.
+The file is never written.
+
+vorlane-report prints the same report in a terminal.")
+include(CPack)
