@@ -25,5 +25,5 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl
 # the X tools that drive and inspect the window, clang for the fuzzer, and
 # the taggers that write the corpus the report is checked against.
 TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils x11-apps imagemagick clang libclang-rt-14-dev
-  desktop-file-utils dpkg-dev file
+  desktop-file-utils dpkg-dev file groff-base
   python3 python3-mutagen id3v2 eyed3)
