@@ -65,6 +65,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vorlane developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Without desktop-file-utils no MIME cache lists the entry, and "Open With"
+# does not offer Vorlane; the icon theme gives the icon folders their index.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, hicolor-icon-theme")
 # CPack puts the summary first and indents these lines below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Vorlane is offered in the file manager's Open With menu on MP3 files.

@@ -143,6 +143,9 @@ check_package() {
     grep -Eq "(^|, )${dep//+/\\+}( \(>= [^)]+\))?(,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
   done
   ! grep -Eq 'dev(,| |$)' <<<"$depends" || fail "Depends names a development package: $depends"
+  # "Open With" lists only what the MIME cache that desktop-file-utils writes names.
+  [ "$with_window" = no ] || grep -q 'desktop-file-utils' <<<"$(field Recommends)" \
+    || fail "Recommends lacks desktop-file-utils: $(field Recommends)"
 
   listed_deb "$deb" >"$work/deb"
   same_list "package contents" "$work/deb"
