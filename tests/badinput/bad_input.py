@@ -80,6 +80,14 @@ def twelve_big_frames():
             + AUDIO + v1_record(b"After Twelve"))
 
 
+def twelve_frames_of_line_breaks():
+    """Every field of 21 845 lines: a report of over 260 000 lines, taller
+    than any window can be."""
+    body = b"\0" + b"A\r\n" * 21844 + b"A"
+    ids = b"TRCK TENC WXXX TCOP TOPE TCOM TCON COMM TYER TALB TPE1 TIT2".split()
+    return V2_HEADER + b"".join(frame(i, body) for i in ids) + AUDIO
+
+
 def write(path, data, mode=0o644):
     with open(path, "wb") as f:
         f.write(data)
@@ -193,6 +201,8 @@ CASES = [
     ("twelve frames of 65 535 bytes", make_bytes(twelve_big_frames()),
      (0, r"         Title: After Twelve\n(.*\n)*              Title: x{65534}\n(.*\n)*           Album:\n", ""),
      "window", False, []),
+    ("twelve frames of line breaks", make_bytes(twelve_frames_of_line_breaks()),
+     (0, r"\n              Title: A\n(A\n){21843}A\n", ""), "window", False, []),
     ("frame size with upper bytes set",
      make_bytes(V2_HEADER + frame(b"TIT2", b"\0Upper", 0x7FFF0006) + AUDIO + v1_record()),
      (0, r"\n              Title: Upper\n", ""), "window", False, []),
@@ -355,7 +365,7 @@ def report_case(work, case, arg, cwd):
     check(matches(err_re, err), "stderr does not match %r: %r" % (err_re, err[:300]))
     if want_status == 1:
         check(err.count("\n") == 1 and err.startswith("vorlane-report: "), "not one line: %r" % err)
-    return "exit %d %s" % (status, (err.strip() or "report")[-70:])
+    return "exit %d %s" % (status, (err.strip().split("\n")[0] if err else "report")[-70:])
 
 
 # -------------------------------------------------------------- vorlane
