@@ -21,13 +21,13 @@ QtDesktop::QtDesktop(char* program) : argv_{program, nullptr} {}
 QtDesktop::~QtDesktop() = default;
 
 QApplication& QtDesktop::App() {
-  if (!app_) {
+  if (QCoreApplication::instance() == nullptr) {
     app_ = std::make_unique<QApplication>(argc_, argv_);
     if (QFile::exists(QString::fromLatin1(kIconResource))) {
       QApplication::setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
     }
   }
-  return *app_;
+  return *qApp;
 }
 
 void QtDesktop::ShowMessage(std::string_view text, std::string_view caption, unsigned style) {

@@ -18,7 +18,7 @@ class QtDesktop final : public Desktop {
 
  private:
   // Connects to the display on first use, so a run that shows nothing
-  // never does.
+  // never does. An application already running is used as it is.
   QApplication& App();
 
   // Qt reads only the program name: a file named like a Qt option is a file.

@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""Drives the real vorlane binary in its own Xvfb display with openbox, the
+way a user meets it, and checks what the X server sees.
+
+Usage: vorlane_e2e.py VORLANE CASE
+"""
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+CAPTION = "Vorlane   v2.0"
+BOX_CAPTION = "Vorlane"
+SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples", "sample.mp3")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Display:
+    """An Xvfb server on a free display number, with openbox on it."""
+
+    def __init__(self, window_manager=True):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        check(number.isdigit(), "Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number)
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
+            self.env.pop(name, None)
+        self.wm = None
+        if window_manager:
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"), 10,
+                          "openbox did not start")
+
+    def close(self):
+        for p in (self.wm, self.xvfb):
+            if p is not None and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+
+    def x(self, *args):
+        try:
+            return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=5).stdout
+        except subprocess.TimeoutExpired:
+            return ""
+
+    def wait_for(self, test, seconds, message):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            result = test()
+            if result:
+                return result
+            time.sleep(0.05)
+        raise Failure(message)
+
+    def start(self, *args):
+        return subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def mapped_window(self, caption, seconds=10):
+        """The id of the viewable client window whose _NET_WM_NAME is caption."""
+        def find():
+            for wid in self.x("xdotool", "search", "--onlyvisible", "--name", ".").split():
+                if self.prop(wid, "_NET_WM_NAME") == '"%s"' % caption:
+                    return wid
+            return None
+        return self.wait_for(find, seconds, "no window named %r was mapped" % caption)
+
+    def activate(self, wid):
+        """Gives wid the keyboard focus and waits until the window manager did."""
+        self.x("xdotool", "windowactivate", "--sync", wid)
+        self.wait_for(lambda: int(self.x("xdotool", "getactivewindow").strip() or 0) == int(wid), 5,
+                      "window %s never became active" % wid)
+
+    def prop(self, wid, name):
+        out = self.x("xprop", "-id", wid, name)
+        m = re.match(r"^[^=:]*(?:=|:)\s*(.*)$", out.strip(), re.S)
+        return m.group(1).strip() if m and "not found" not in out else None
+
+    def geometry(self, wid):
+        info = self.x("xwininfo", "-id", wid)
+        val = lambda key: int(re.search(key + r":\s*(-?\d+)", info).group(1))
+        return (val("Absolute upper-left X"), val("Absolute upper-left Y"), val("Width"), val("Height"),
+                "IsViewable" in info)
+
+    def client_list(self):
+        """The windows the window manager manages."""
+        return re.findall(r"0x[0-9a-f]+", self.x("xprop", "-root", "_NET_CLIENT_LIST"))
+
+
+def ends(process, status, seconds, what):
+    try:
+        process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        raise Failure("%s: still running after %s s" % (what, seconds))
+    check(process.returncode == status,
+          "%s: exit status %s, expected %s; stderr: %s" % (what, process.returncode, status, process.stderr.read()))
+
+
+def viewer(display, path=SAMPLE):
+    process = display.start(VORLANE, path)
+    wid = display.mapped_window(CAPTION)
+    return process, wid
+
+
+# --- cases -----------------------------------------------------------------
+
+def case_window_properties(display):
+    process, wid = viewer(display)
+    types = display.prop(wid, "_NET_WM_WINDOW_TYPE") or ""
+    check(types.startswith("_NET_WM_WINDOW_TYPE_UTILITY"), "window type: " + types)
+    states = display.prop(wid, "_NET_WM_STATE") or ""
+    check("_NET_WM_STATE_ABOVE" in states, "not above other windows: " + states)
+    check("_NET_WM_STATE_SKIP_TASKBAR" in states, "on the taskbar: " + states)
+    hints = display.x("xprop", "-id", wid, "WM_NORMAL_HINTS")
+    smallest = re.search(r"minimum size: (\d+) by (\d+)", hints)
+    largest = re.search(r"maximum size: (\d+) by (\d+)", hints)
+    check(smallest and largest and smallest.groups() == largest.groups(), "resizable: " + hints)
+    x, y, w, h, viewable = display.geometry(wid)
+    check(viewable, "not viewable")
+    check((str(w), str(h)) == smallest.groups(), "size %dx%d differs from the hints" % (w, h))
+    # The window manager placed it somewhere on the screen, not at the corner.
+    check(x >= 0 and y >= 0, "placed off screen at %d,%d" % (x, y))
+    process.terminate()
+    process.wait(5)
+
+
+def double_click_text(display, wid):
+    x, y, w, h, _ = display.geometry(wid)
+    display.x("xdotool", "mousemove", str(x + w // 3), str(y + h // 3), "click", "--repeat", "2",
+              "--delay", "80", "1")
+
+
+def case_double_click_closes(display):
+    process, wid = viewer(display)
+    double_click_text(display, wid)
+    ends(process, 0, 2, "double click on the text")
+
+
+def case_close_button_closes(display):
+    process, wid = viewer(display)
+    x, y, w, h, _ = display.geometry(wid)
+    extents = [int(v) for v in display.prop(wid, "_NET_FRAME_EXTENTS").split(",")]
+    left, right, top, bottom = extents
+    # openbox puts the close button last in the title bar, at its right end.
+    display.x("xdotool", "mousemove", str(x + w + right - 11), str(y - top // 2), "click", "1")
+    ends(process, 0, 2, "the close button")
+
+
+def case_window_manager_close_closes(display):
+    process, wid = viewer(display)
+    display.activate(wid)
+    display.x("xdotool", "key", "alt+F4")
+    ends(process, 0, 2, "the window manager's close request")
+
+
+def box(display, *args):
+    process = display.start(VORLANE, *args)
+    wid = display.mapped_window(BOX_CAPTION)
+    return process, wid
+
+
+def case_no_argument_warns(display):
+    process, wid = box(display)
+    display.activate(wid)
+    display.x("xdotool", "key", "Return")
+    ends(process, 101, 2, "the warning box")
+
+
+def open_error(display, path):
+    process, wid = box(display, path)
+    states = display.prop(wid, "_NET_WM_STATE") or ""
+    check("_NET_WM_STATE_ABOVE" in states and "_NET_WM_STATE_MODAL" in states,
+          "the error box is not modal and on top: " + states)
+    # What the box says is read in the widget tests; X cannot see it.
+    display.activate(wid)
+    display.x("xdotool", "key", "Return")
+    ends(process, 0, 2, "the error box")
+
+
+def case_missing_file_error(display):
+    open_error(display, "/nonexistent/<b>x</b>.mp3")
+    check(not display.x("xdotool", "search", "--onlyvisible", "--name", "^Vorlane   v2.0$"), "a viewer window")
+
+
+def case_directory_error(display):
+    open_error(display, tempfile.gettempdir())
+
+
+def case_no_window_when_nothing_to_show(display):
+    with tempfile.TemporaryDirectory() as tmp:
+        nine = os.path.join(tmp, "nine.mp3")
+        with open(nine, "wb") as f:
+            f.write(b"ID3\x03\x00\x00\x00\x00\x00")
+        untagged = os.path.join(tmp, "untagged.mp3")
+        with open(untagged, "wb") as f:
+            f.write(b"\xFF\xFB\x90\x64" + b"\x00" * 4000)
+        before = display.client_list()
+        for path in (nine, untagged):
+            process = display.start(VORLANE, path)
+            ends(process, 0, 5, os.path.basename(path))
+            check(process.stderr.read() == "", "said something on stderr")
+        after = display.client_list()
+        check(after == before, "a window appeared: %r then %r" % (before, after))
+
+
+def case_without_display(_display):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    runs = [
+        ([SAMPLE], {}, 0, "needs a desktop display"),
+        ([], {}, 101, "Use popup menu on .MP3 file ..."),
+        (["/nonexistent/x.mp3"], {}, 0, "Error oppening:"),
+        ([SAMPLE], {"DISPLAY": ":65000"}, 0, "needs a desktop display"),
+    ]
+    for args, extra, status, said in runs:
+        p = subprocess.run([VORLANE] + args, env=dict(env, **extra), capture_output=True, text=True, timeout=10)
+        check(p.returncode == status, "%s: status %s, expected %s" % (args, p.returncode, status))
+        lines = p.stderr.splitlines()
+        check(len(lines) == 1 and said in lines[0], "%s: stderr %r" % (args, p.stderr))
+
+
+CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
+NEEDS_NO_DISPLAY = {"without_display"}
+
+
+def main():
+    global VORLANE
+    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
+        sys.exit("usage: vorlane_e2e.py VORLANE CASE\ncases: " + " ".join(sorted(CASES)))
+    VORLANE = os.path.abspath(sys.argv[1])
+    name = sys.argv[2]
+    # Ended from outside (a test timeout): still take the X server down.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(2))
+    display = None if name in NEEDS_NO_DISPLAY else Display()
+    try:
+        CASES[name](display)
+    except Failure as e:
+        print("FAIL %s: %s" % (name, e))
+        return 1
+    finally:
+        if display is not None:
+            display.close()
+    print("ok %s" % name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
