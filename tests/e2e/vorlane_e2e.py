@@ -32,16 +32,25 @@ class Display:
     def __init__(self, window_manager=True):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
             number = f.readline().strip()
-        check(number.isdigit(), "Xvfb did not start")
+        if not number.isdigit():
+            self.xvfb.kill()
+            raise Failure("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=":" + number)
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
             self.env.pop(name, None)
         self.wm = None
+        try:
+            self._start_window_manager(window_manager)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_window_manager(self, window_manager):
         if window_manager:
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
