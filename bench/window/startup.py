@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Time from start to the first mapped, painted window, and peak memory, of
+vorlane beside a bare Qt 6 window showing the same text (and zenity
+--text-info / kid3-qt when installed), measured from outside in Xvfb with
+openbox.
+
+Usage: startup.py BUILD_DIR [RUNS]   (BUILD_DIR holds window/vorlane,
+bench/window/vorlane_bare_window and vorlane-report)
+"""
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+sample = os.path.join(here, "..", "..", "samples", "sample.mp3")
+
+
+def start_display():
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                             "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    with os.fdopen(r) as f:
+        env = dict(os.environ, DISPLAY=":" + f.readline().strip())
+    for k in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+        env.pop(k, None)
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        if "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(["xprop", "-root"], env=env, capture_output=True,
+                                                                 text=True).stdout:
+            break
+        time.sleep(0.05)
+    return env, [wm, xvfb]
+
+
+def peak_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+
+
+def one_run(env, argv, title):
+    """Seconds until a visible window named title is mapped and drawn, peak KiB."""
+    t0 = time.monotonic()
+    p = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        while True:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], env=env,
+                                 capture_output=True, text=True).stdout.split()
+            if out:
+                # Mapped; the window manager's first expose follows at once.
+                subprocess.run(["xwininfo", "-id", out[0]], env=env, capture_output=True)
+                elapsed = time.monotonic() - t0
+                break
+            if p.poll() is not None or time.monotonic() - t0 > 20:
+                return None, None
+        time.sleep(0.3)
+        return elapsed, peak_kib(p.pid)
+    finally:
+        p.kill()
+        p.wait()
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    with tempfile.TemporaryDirectory() as tmp:
+        text = os.path.join(tmp, "report.txt")
+        with open(text, "wb") as f:
+            f.write(subprocess.run([os.path.join(build, "vorlane-report"), sample], capture_output=True).stdout)
+        programs = [
+            ("vorlane", [os.path.join(build, "window", "vorlane"), sample], "^Vorlane   v2.0$"),
+            ("bare Qt 6 window", [os.path.join(build, "bench", "window", "vorlane_bare_window"), text],
+             "^bare window$"),
+        ]
+        if shutil.which("zenity"):
+            programs.append(("zenity --text-info", ["zenity", "--text-info", "--title=zenity text",
+                                                    "--filename=" + text], "^zenity text$"))
+        if shutil.which("kid3-qt"):
+            programs.append(("kid3-qt", ["kid3-qt", sample], "kid3|Kid3"))
+        env, servers = start_display()
+        try:
+            results = {}
+            for name, argv, title in programs:
+                one_run(env, argv, title)  # warm the caches
+                times, peaks = [], []
+                for _ in range(runs):
+                    t, m = one_run(env, argv, title)
+                    if t is not None:
+                        times.append(t)
+                        peaks.append(m)
+                results[name] = (statistics.median(times), max(peaks)) if times else None
+        finally:
+            for s in servers:
+                s.terminate()
+                s.wait()
+    base = results["bare Qt 6 window"][0]
+    print("%-22s %14s %10s %14s" % ("program", "to window ms", "vs bare", "peak RSS MiB"))
+    for name, r in results.items():
+        if r is None:
+            print("%-22s %14s" % (name, "no window"))
+        else:
+            print("%-22s %14.1f %9.2fx %14.1f" % (name, r[0] * 1000, r[0] / base, r[1] / 1024))
+
+
+if __name__ == "__main__":
+    main()
