@@ -47,8 +47,12 @@ char32_t VisibleChar(char32_t c, TabDisplay tabs) {
   if (c == '\t' && tabs == TabDisplay::Keep) return c;
   if (c < 0x20) return 0x2400 + c;
   if (c == 0x7F) return 0x2421;
-  // C1 controls have no picture of their own; some terminals still obey them.
-  if (c >= 0x80 && c <= 0x9F) return kReplacement;
+  // C1 controls have no picture of their own and some terminals still obey
+  // them; the separators and the noncharacters text layouts break lines at
+  // would add lines the report does not have.
+  if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || (c >= 0xFDD0 && c <= 0xFDEF)) {
+    return kReplacement;
+  }
   return c;
 }
 

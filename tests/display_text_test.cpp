@@ -67,6 +67,9 @@ TEST(DisplayLinesTest, ControlCharactersNeverActAndNeverBreakALine) {
 TEST(DisplayLinesTest, PathControlCharactersAndC1AreVisibleToo) {
   EXPECT_EQ(Shown("/a\x1B]8;;x\x07" "b\xC2\x9B", "t")[0], "/a\xE2\x90\x9B]8;;x\xE2\x90\x87" "b\xEF\xBF\xBD");
   EXPECT_EQ(DisplayFileName("a\nb\xFF"), "a\xE2\x90\x8A" "b\xEF\xBF\xBD");
+  // U+2028, U+2029 and U+FDD0: a text layout would start a new line there.
+  EXPECT_EQ(DisplayFileName("a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xEF\xB7\x90"),
+            "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD");
 }
 
 }  // namespace
