@@ -1,6 +1,5 @@
 #include "window/qt_desktop.h"
 
-#include <QFile>
 #include <QIcon>
 #include <QMessageBox>
 
@@ -23,9 +22,7 @@ QtDesktop::~QtDesktop() = default;
 QApplication& QtDesktop::App() {
   if (QCoreApplication::instance() == nullptr) {
     app_ = std::make_unique<QApplication>(argc_, argv_);
-    if (QFile::exists(QString::fromLatin1(kIconResource))) {
-      QApplication::setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
-    }
+    QApplication::setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
   }
   return *qApp;
 }
