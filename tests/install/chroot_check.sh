@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Installs the Debian package into a fresh Debian root and checks that "Open
+# With" on MP3 files offers Vorlane there and that the installed vorlane shows
+# its window under Xvfb. Slow and needs the Debian mirror, so it is run by
+# hand, as root, not by CTest.
+# Usage: tests/install/chroot_check.sh PACKAGE.deb [SUITE]
+set -euo pipefail
+deb=$(realpath "$1")
+suite=${2:-bookworm}
+here=$(cd "$(dirname "$0")/../.." && pwd)
+[ "$(id -u)" = 0 ] || { echo "needs root (debootstrap, chroot)" >&2; exit 2; }
+command -v debootstrap >/dev/null || apt-get install -y -qq debootstrap >/dev/null
+
+# The mirror apt already uses on this machine.
+mirror=$(grep -rhoE '^(URIs:|deb) +https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null \
+  | grep -oE 'https?://[^ ]+' | head -n 1 || true)
+[ -n "$mirror" ] || { echo "no Debian mirror found in apt's sources" >&2; exit 2; }
+
+work=$(mktemp -d "$here/build/chroot-check.XXXXXX")
+root=$work/root
+xvfb_pid=
+cleanup() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  umount -l "$root/tmp/.X11-unix" 2>/dev/null || true
+  umount -l "$root/proc" 2>/dev/null || true
+  # Never remove through a mount that is still there: it is the host's.
+  if grep -qF " $work/" /proc/mounts; then
+    echo "left $work in place: something is still mounted in it" >&2
+  else
+    rm -rf --one-file-system "$work"
+  fi
+}
+trap cleanup EXIT
+
+echo "== debootstrap $suite"
+debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 \
+  || { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+mount --bind /proc "$root/proc"
+cp "$deb" "$root/tmp/vorlane.deb"
+cp "$here/samples/sample.mp3" "$root/tmp/sample.mp3"
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+  DEBIAN_FRONTEND=noninteractive "$@"; }
+
+# The query tools first, so that whatever lists Vorlane comes from its package.
+in_root apt-get update -qq
+in_root apt-get install -y -qq --no-install-recommends xdg-utils libglib2.0-bin shared-mime-info >/dev/null
+echo "== apt install ./vorlane.deb"
+in_root apt-get install -y -q ./tmp/vorlane.deb >"$work/apt.log" 2>&1 || { tail -n 20 "$work/apt.log" >&2; exit 1; }
+grep -E 'newly installed' "$work/apt.log"
+
+failures=0
+echo "== gio mime audio/mpeg"
+in_root gio mime audio/mpeg | tee "$work/gio"
+grep -q $'^\tvorlane.desktop$' "$work/gio" || { echo "FAIL: gio does not list vorlane.desktop"; failures=$((failures + 1)); }
+echo "== xdg-mime query default audio/mpeg"
+in_root xdg-mime query default audio/mpeg | tee "$work/xdg"
+grep -qx 'vorlane.desktop' "$work/xdg" || { echo "FAIL: xdg-mime does not name vorlane.desktop"; failures=$((failures + 1)); }
+
+echo "== vorlane under Xvfb"
+display=$(( 200 + RANDOM % 300 ))
+Xvfb ":$display" -screen 0 800x600x24 -ac -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+mkdir -p "$root/tmp/.X11-unix"
+mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+in_root env DISPLAY=":$display" /usr/bin/vorlane /tmp/sample.mp3 >"$work/vorlane.log" 2>&1 &
+vorlane_pid=$!
+window=
+for _ in $(seq 50); do
+  window=$(DISPLAY=":$display" xdotool search --onlyvisible --name '^Vorlane   v2.0$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  sleep 0.1
+done
+if [ -n "$window" ]; then
+  DISPLAY=":$display" xprop -id "$window" _NET_WM_NAME _NET_WM_WINDOW_TYPE _NET_WM_STATE
+  # A double click on the text closes it, as a user would.
+  DISPLAY=":$display" xdotool mousemove --window "$window" 40 40 click --repeat 2 --delay 80 1
+else
+  echo "FAIL: the installed vorlane showed no window"; failures=$((failures + 1))
+  kill "$vorlane_pid" 2>/dev/null || true
+fi
+for _ in $(seq 50); do kill -0 "$vorlane_pid" 2>/dev/null || break; sleep 0.1; done
+kill "$vorlane_pid" 2>/dev/null && echo "FAIL: vorlane was still running" && failures=$((failures + 1))
+status=0
+wait "$vorlane_pid" || status=$?
+echo "vorlane ended with status $status"
+[ -z "$window" ] || [ "$status" = 0 ] || { echo "FAIL: closing the window ended with $status"; failures=$((failures + 1)); }
+
+echo "chroot check: $((failures == 0 ? 1 : 0)) passed, $failures failed"
+[ "$failures" = 0 ]
