@@ -75,7 +75,7 @@ check_tree() {
     local warnings
     warnings=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "$(basename "$page") has roff warnings: $warnings"
-    zcat "$page" | grep -q '^\.SH EXIT STATUS' || fail "$(basename "$page") lacks its exit statuses"
+    grep -q '^\.SH EXIT STATUS' <<<"$(zcat "$page")" || fail "$(basename "$page") lacks its exit statuses"
   done
 
   [ "$with_window" = yes ] || return
@@ -94,8 +94,8 @@ check_tree() {
   # The icon sizes the theme directories promise, the drawn size unchanged.
   local size
   for size in 32 48; do
-    file -b "$usr/share/icons/hicolor/${size}x${size}/apps/vorlane.png" \
-      | grep -q "^PNG image data, $size x $size," || fail "the ${size}x${size} icon is not a $size-pixel PNG"
+    grep -q "^PNG image data, $size x $size," <<<"$(file -b "$usr/share/icons/hicolor/${size}x${size}/apps/vorlane.png")" \
+      || fail "the ${size}x${size} icon is not a $size-pixel PNG"
   done
   local differing
   differing=$(compare -metric AE "$source/resources/vorlane.xpm" \
@@ -107,7 +107,7 @@ root = ET.parse(sys.argv[1]).getroot()
 sys.exit(0 if root.tag == "{http://www.w3.org/2000/svg}svg" and root.get("viewBox") == "0 0 32 32" else 1)
 PY
 
-  ! ldd "$usr/bin/vorlane" | grep -q 'not found' || fail "installed vorlane misses libraries"
+  ! grep -q 'not found' <<<"$(ldd "$usr/bin/vorlane")" || fail "installed vorlane misses libraries"
   # Started from its installed place without a display, it still answers.
   local status=0
   env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/vorlane" >/dev/null 2>"$work/stderr" || status=$?
@@ -131,14 +131,17 @@ check_package() {
   [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
   [ "$(field Section)" = sound ] || fail "Section is '$(field Section)'"
   [ "$(field Maintainer)" = "Vorlane developers" ] || fail "Maintainer is '$(field Maintainer)'"
-  field Description | head -n 1 | grep -q 'ID3 tags' || fail "Description has no summary"
-  [ "$(field Description | wc -l)" -gt 2 ] || fail "Description has no long text"
+  local description
+  description=$(field Description)
+  grep -q 'ID3 tags' <<<"${description%%$'\n'*}" || fail "Description has no summary"
+  [ "$(wc -l <<<"$description")" -gt 2 ] || fail "Description has no long text"
 
   # Run-time dependencies come from the binaries' libraries, each versioned.
   local depends dep
   depends=$(field Depends)
-  local needed=(libc6 libstdc++6)
-  [ "$with_window" = yes ] && needed+=(libqt6core6 libqt6gui6 libqt6widgets6)
+  # vorlane-report may carry its own C++ runtime; the window needs the shared one.
+  local needed=(libc6)
+  [ "$with_window" = yes ] && needed+=(libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6)
   for dep in "${needed[@]}"; do
     grep -Eq "(^|, )${dep//+/\\+}( \(>= [^)]+\))?(,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
   done
@@ -149,7 +152,7 @@ check_package() {
 
   listed_deb "$deb" >"$work/deb"
   same_list "package contents" "$work/deb"
-  dpkg-deb -c "$deb" | awk '{ print $2 }' | grep -qv '^root/root$' && fail "package files are not owned by root"
+  grep -qv '^root/root$' <<<"$(dpkg-deb -c "$deb" | awk '{ print $2 }')" && fail "package files are not owned by root"
   dpkg-deb -I "$deb" md5sums >/dev/null 2>&1 || fail "package has no md5sums"
 
   # What the package ships is what the install puts down, byte for byte.
@@ -158,7 +161,7 @@ check_package() {
   [ "$with_window" = yes ] && for f in share/applications/vorlane.desktop share/icons/hicolor/scalable/apps/vorlane.svg; do
     cmp -s "$work/unpacked/usr/$f" "$source/resources/${f##*/}" || fail "packaged $f differs from resources/"
   done
-  file "$work/unpacked/usr/bin/"* | grep -q 'not stripped' && fail "packaged programs are not stripped"
+  grep -q 'not stripped' <<<"$(file "$work/unpacked/usr/bin/"*)" && fail "packaged programs are not stripped"
 }
 
 case $mode in
