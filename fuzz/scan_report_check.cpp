@@ -55,7 +55,7 @@ class CountingTagFile final : public TagFile {
 };
 
 // Strict UTF-8 with nothing a terminal or the window would act on: no C0
-// control but (when kept) TAB, no DEL, no C1 control.
+// control but (when kept) TAB, no DEL, no C1 control, no line separator.
 bool IsSafeUtf8(std::string_view s, bool tab_allowed) {
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
@@ -77,6 +77,7 @@ bool IsSafeUtf8(std::string_view s, bool tab_allowed) {
     }
     if (c < 0x20 && !(c == '\t' && tab_allowed)) return false;
     if (c >= 0x7F && c <= 0x9F) return false;
+    if (c == 0x2028 || c == 0x2029) return false;  // line and paragraph separators
     i += len;
   }
   return true;
