@@ -28,6 +28,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xdisplay import Display, Failure, check  # noqa: E402
+
 GUARD = 30  # seconds any one run may take
 SANITIZER_EXIT = 99
 NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
@@ -36,15 +39,6 @@ FOOTER = "https://vorlane.example.org/"
 NOT_REGULAR = "not a regular file"
 TOO_SHORT = "too short or unreadable"
 NO_TAG = "no ID3v1 or ID3v2 tag found"
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 # ---------------------------------------------------------------- file bytes
@@ -259,7 +253,7 @@ def absolute(arg, cwd):
 
 # ----------------------------------------------------------------- processes
 
-LEAKS_ALLOWED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+LEAKS_ALLOWED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lsan.supp")
 
 
 def sanitizer_env(base, work):
@@ -369,48 +363,6 @@ def report_case(work, case, arg, cwd):
 
 
 # -------------------------------------------------------------- vorlane
-
-class Display:
-    """Xvfb on a free display number, with openbox."""
-
-    def __init__(self):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
-        check(number.isdigit(), "Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + number)
-        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
-            self.env.pop(name, None)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        end = time.monotonic() + 10
-        while "_NET_SUPPORTING_WM_CHECK(WINDOW)" not in self.x("xprop", "-root"):
-            check(time.monotonic() < end, "openbox did not start")
-            time.sleep(0.05)
-
-    def x(self, *args):
-        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=10).stdout
-
-    def windows_of(self, pid):
-        """{window id: name} of the visible windows of process pid."""
-        found = {}
-        for wid in self.x("xdotool", "search", "--onlyvisible", "--pid", str(pid)).split():
-            found[wid] = self.x("xdotool", "getwindowname", wid).rstrip("\n")
-        return found
-
-    def close(self):
-        for p in (self.wm, self.xvfb):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-
 
 BOX_CAPTION = "Vorlane"
 VIEWER_CAPTION = "Vorlane   v2.0"

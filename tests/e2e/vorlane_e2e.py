@@ -10,110 +10,13 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xdisplay import Display, Failure, check  # noqa: E402
 
 CAPTION = "Vorlane   v2.0"
 BOX_CAPTION = "Vorlane"
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples", "sample.mp3")
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-class Display:
-    """An Xvfb server on a free display number, with openbox on it."""
-
-    def __init__(self, window_manager=True):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
-        if not number.isdigit():
-            self.xvfb.kill()
-            raise Failure("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + number)
-        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
-            self.env.pop(name, None)
-        self.wm = None
-        try:
-            self._start_window_manager(window_manager)
-        except BaseException:
-            self.close()
-            raise
-
-    def _start_window_manager(self, window_manager):
-        if window_manager:
-            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"), 10,
-                          "openbox did not start")
-
-    def close(self):
-        for p in (self.wm, self.xvfb):
-            if p is not None and p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-
-    def x(self, *args):
-        try:
-            return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=5).stdout
-        except subprocess.TimeoutExpired:
-            return ""
-
-    def wait_for(self, test, seconds, message):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            result = test()
-            if result:
-                return result
-            time.sleep(0.05)
-        raise Failure(message)
-
-    def start(self, *args):
-        return subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-
-    def mapped_window(self, caption, seconds=10):
-        """The id of the viewable client window whose _NET_WM_NAME is caption."""
-        def find():
-            for wid in self.x("xdotool", "search", "--onlyvisible", "--name", ".").split():
-                if self.prop(wid, "_NET_WM_NAME") == '"%s"' % caption:
-                    return wid
-            return None
-        return self.wait_for(find, seconds, "no window named %r was mapped" % caption)
-
-    def activate(self, wid):
-        """Gives wid the keyboard focus and waits until the window manager did."""
-        self.x("xdotool", "windowactivate", "--sync", wid)
-        self.wait_for(lambda: int(self.x("xdotool", "getactivewindow").strip() or 0) == int(wid), 5,
-                      "window %s never became active" % wid)
-
-    def prop(self, wid, name):
-        out = self.x("xprop", "-id", wid, name)
-        m = re.match(r"^[^=:]*(?:=|:)\s*(.*)$", out.strip(), re.S)
-        return m.group(1).strip() if m and "not found" not in out else None
-
-    def geometry(self, wid):
-        info = self.x("xwininfo", "-id", wid)
-        val = lambda key: int(re.search(key + r":\s*(-?\d+)", info).group(1))
-        return (val("Absolute upper-left X"), val("Absolute upper-left Y"), val("Width"), val("Height"),
-                "IsViewable" in info)
-
-    def client_list(self):
-        """The windows the window manager manages."""
-        return re.findall(r"0x[0-9a-f]+", self.x("xprop", "-root", "_NET_CLIENT_LIST"))
 
 
 def ends(process, status, seconds, what):
