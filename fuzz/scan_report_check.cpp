@@ -34,10 +34,6 @@ constexpr std::size_t kMostBytesRead =
 class CountingTagFile final : public TagFile {
  public:
   explicit CountingTagFile(std::string_view bytes) : file_(bytes) {}
-  void Read(void* buffer, std::size_t n) override {
-    file_.Read(buffer, n);
-    read_ += n;
-  }
   std::size_t ReadSome(void* buffer, std::size_t n) override {
     const std::size_t got = file_.ReadSome(buffer, n);
     Expect(got <= n, "ReadSome returns at most what was asked for");

@@ -24,7 +24,10 @@ constexpr std::array<V1Field, 4> kV1Fields{{
     {6, "Album: ", 63, 30},
     {8, "Year: ", 93, 4},
 }};
-constexpr V1Field kV1Comment{0, " Comment: ", 97, 30};
+// Not trimmed, so trailing spaces of the field stay.
+constexpr std::string_view kV1CommentLabel = " Comment: ";
+constexpr std::size_t kV1CommentOffset = 97;
+constexpr std::size_t kV1CommentWidth = 30;
 constexpr std::size_t kV1GenreIndent = 6;
 constexpr std::string_view kV1GenreLabel = "Genre: ";
 constexpr std::size_t kV1GenreOffset = 127;
@@ -76,7 +79,7 @@ void AppendV1Block(TextView& view, const TagState& state) {
     view.Append(FieldLine(f.indent, f.label, FixedText(tag.subspan(f.offset, f.width))));
   }
   view.Append(FieldLine(kV1GenreIndent, kV1GenreLabel, GenreNames(tag[kV1GenreOffset])));
-  view.Append(Concat({kV1Comment.label, FixedText(tag.subspan(kV1Comment.offset, kV1Comment.width))}));
+  view.Append(Concat({kV1CommentLabel, FixedText(tag.subspan(kV1CommentOffset, kV1CommentWidth))}));
 }
 
 void AppendV2Block(TextView& view, const TagState& state) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "report/text_view.h"
 #include "scan/zajed.h"

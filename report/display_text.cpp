@@ -96,10 +96,6 @@ std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tab
   return out;
 }
 
-}  // namespace vorlane
-
-namespace vorlane {
-
 std::string DisplayFileName(std::string_view path) {
   std::string shown;
   for (std::size_t i = 0; i < path.size();) {

@@ -17,16 +17,9 @@ std::string_view Trim(std::string_view s) {
 }
 
 std::size_t TrimInPlace(std::string& s) {
-  const std::size_t first = static_cast<std::size_t>(
-      std::find_if_not(s.begin(), s.end(), IsBlank) - s.begin());
-  const std::size_t last = static_cast<std::size_t>(
-      std::find_if_not(s.rbegin(), s.rend(), IsBlank).base() - s.begin());
-  if (first >= last) {
-    const std::size_t dropped = s.size();
-    s.clear();
-    return dropped;
-  }
-  s.erase(last);
+  const std::string_view kept = Trim(s);
+  const std::size_t first = kept.empty() ? s.size() : static_cast<std::size_t>(kept.data() - s.data());
+  s.erase(first + kept.size());
   s.erase(0, first);
   return first;
 }

@@ -5,10 +5,6 @@
 
 namespace vorlane {
 
-void MemoryTagFile::Read(void* buffer, std::size_t n) {
-  if (ReadSome(buffer, n) != n) throw ScanFailure("unexpected end of file");
-}
-
 std::size_t MemoryTagFile::ReadSome(void* buffer, std::size_t n) {
   const std::size_t left = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
   const std::size_t got = std::min(n, left);

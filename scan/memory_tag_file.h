@@ -12,7 +12,6 @@ class MemoryTagFile final : public TagFile {
  public:
   explicit MemoryTagFile(std::string_view bytes) : bytes_(bytes) {}
 
-  void Read(void* buffer, std::size_t n) override;
   std::size_t ReadSome(void* buffer, std::size_t n) override;
   std::int64_t Size() override;
   void Seek(std::int64_t position) override;

@@ -19,10 +19,6 @@ class PosixTagFile final : public TagFile {
   PosixTagFile(const PosixTagFile&) = delete;
   PosixTagFile& operator=(const PosixTagFile&) = delete;
 
-  void Read(void* buffer, std::size_t n) override {
-    if (ReadSome(buffer, n) != n) throw ScanFailure("unexpected end of file");
-  }
-
   std::size_t ReadSome(void* buffer, std::size_t n) override {
     auto* out = static_cast<char*>(buffer);
     std::size_t got = 0;

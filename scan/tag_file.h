@@ -22,7 +22,9 @@ class TagFile {
   virtual ~TagFile() = default;
 
   // Reads exactly n bytes; fewer is a ScanFailure.
-  virtual void Read(void* buffer, std::size_t n) = 0;
+  void Read(void* buffer, std::size_t n) {
+    if (ReadSome(buffer, n) != n) throw ScanFailure("unexpected end of file");
+  }
   // Reads up to n bytes; a short count at end of file is not a failure.
   virtual std::size_t ReadSome(void* buffer, std::size_t n) = 0;
   virtual std::int64_t Size() = 0;

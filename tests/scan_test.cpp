@@ -173,8 +173,16 @@ TEST(ScanTagsTest, TooShortFilesFail) {
 // A real file on disk: read through the POSIX layer, never changed.
 class RealFileTest : public ::testing::Test {
  protected:
-  std::string path_ = ::testing::TempDir() + "/vorlane_real_file_test.mp3";
-  void TearDown() override { std::filesystem::remove(path_); }
+  // A folder of its own: tests run in parallel.
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "/vorlane_real_file_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    path_ = dir_ + "/song.mp3";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string dir_;
+  std::string path_;
   void Write(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
 };
 
@@ -192,6 +200,7 @@ TEST_F(RealFileTest, ScanLeavesBytesAndModificationTimeAlone) {
   ASSERT_EQ(::stat(path_.c_str(), &after), 0);
   EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
   EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+  ASSERT_EQ(static_cast<std::size_t>(after.st_size), bytes.size());
   std::ifstream in(path_, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
 }

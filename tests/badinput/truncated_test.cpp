@@ -27,13 +27,12 @@ class ShrinkingTagFile final : public TagFile {
   ShrinkingTagFile(std::unique_ptr<TagFile> file, std::string path, Step step, std::int64_t length)
       : file_(std::move(file)), path_(std::move(path)), step_(step), length_(length) {}
 
-  void Read(void* buffer, std::size_t n) override {
-    file_->Read(buffer, n);
-    if (++reads_ == 1) At(Step::AfterHeaderRead);
-  }
+  // The first read is the ID3v2 header, the second the first frame header.
   std::size_t ReadSome(void* buffer, std::size_t n) override {
     const std::size_t got = file_->ReadSome(buffer, n);
-    if (++some_reads_ == 1) At(Step::AfterFirstFrameHeader);
+    ++reads_;
+    if (reads_ == 1) At(Step::AfterHeaderRead);
+    if (reads_ == 2) At(Step::AfterFirstFrameHeader);
     return got;
   }
   std::int64_t Size() override {
@@ -56,7 +55,6 @@ class ShrinkingTagFile final : public TagFile {
   Step step_;
   std::int64_t length_;
   int reads_ = 0;
-  int some_reads_ = 0;
 };
 
 class RecordingDesktop final : public Desktop {
