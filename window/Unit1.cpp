@@ -10,7 +10,7 @@
 #include "report/build_report.h"
 #include "report/display_text.h"
 #include "report/text_view.h"
-#include "window/memo_text.h"
+#include "window/shown_text.h"
 #include "window/system_metrics.h"
 #include "window/taskbar.h"
 #include "window/text_measure.h"

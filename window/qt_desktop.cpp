@@ -5,7 +5,7 @@
 
 #include "scan/scan_tag_file.h"
 #include "window/Unit1.h"
-#include "window/memo_text.h"
+#include "window/shown_text.h"
 
 namespace vorlane {
 

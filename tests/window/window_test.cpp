@@ -17,7 +17,7 @@
 #include "report/display_text.h"
 #include "tests/tag_bytes.h"
 #include "window/Unit1.h"
-#include "window/memo_text.h"
+#include "window/shown_text.h"
 #include "window/system_metrics.h"
 #include "window/text_measure.h"
 

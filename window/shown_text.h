@@ -1,5 +1,6 @@
-// The report and the message texts as Qt strings, one text line per report
-// line: tag bytes through Windows-1250, file names as UTF-8.
+// What the window layer shows, as Qt strings: the report (one text line per
+// report line), the message box texts and file names. Tag bytes go through
+// Windows-1250, file names stay UTF-8.
 #pragma once
 
 #include <QString>

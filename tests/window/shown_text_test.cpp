@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "scan/scan_tag_file.h"
-#include "window/memo_text.h"
+#include "window/shown_text.h"
 
 namespace vorlane {
 namespace {

@@ -1,4 +1,4 @@
-#include "window/memo_text.h"
+#include "window/shown_text.h"
 
 #include <string>
 
