@@ -139,17 +139,39 @@ def case_no_window_when_nothing_to_show(display):
 
 def case_without_display(_display):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    # Qt pointed at X or at a Wayland compositor that is not there (or whose
+    # plugin is not installed) would abort.
+    to_x = {"QT_QPA_PLATFORM": "xcb"}
+    to_wayland = {"WAYLAND_DISPLAY": "wayland-0"}
+    named_wayland = {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "wayland-0"}
     runs = [
         ([SAMPLE], {}, 0, "needs a desktop display"),
         ([], {}, 101, "Use popup menu on .MP3 file ..."),
         (["/nonexistent/x.mp3"], {}, 0, "Error oppening:"),
         ([SAMPLE], {"DISPLAY": ":65000"}, 0, "needs a desktop display"),
+        ([SAMPLE], to_x, 0, "needs a desktop display"),
+        ([], to_x, 101, "Use popup menu on .MP3 file ..."),
+        ([SAMPLE], to_wayland, 0, "needs a desktop display"),
+        (["/nonexistent/x.mp3"], to_wayland, 0, "Error oppening:"),
+        ([SAMPLE], named_wayland, 0, "needs a desktop display"),
     ]
     for args, extra, status, said in runs:
         p = subprocess.run([VORLANE] + args, env=dict(env, **extra), capture_output=True, text=True, timeout=10)
-        check(p.returncode == status, "%s: status %s, expected %s" % (args, p.returncode, status))
+        what = "%s with %s" % (args, extra)
+        check(p.returncode == status, "%s: status %s, expected %s; stderr %r" % (what, p.returncode, status, p.stderr))
         lines = p.stderr.splitlines()
-        check(len(lines) == 1 and said in lines[0], "%s: stderr %r" % (args, p.stderr))
+        check(len(lines) == 1 and said in lines[0], "%s: stderr %r" % (what, p.stderr))
+
+
+def case_named_wayland_falls_back_to_x(display):
+    # Qt tries only the platforms named; with no Wayland to be had it must
+    # still come up on the X server that answers.
+    env = dict(display.env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY="wayland-vorlane-absent")
+    process = subprocess.Popen([VORLANE, SAMPLE], env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    wid = display.mapped_window(CAPTION)
+    double_click_text(display, wid)
+    ends(process, 0, 2, "double click on the text")
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
