@@ -135,6 +135,22 @@ int TForm1::MemoClientWidth() const {
 // The text view fills the window at once, also while the window is hidden.
 void TForm1::AlignMemo() { Memo1->setGeometry(rect()); }
 
+// A tool window has no minimise button, and with no taskbar entry nothing
+// would bring it back; some window managers minimise it all the same.
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+    // Not from within the window system's own state change.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          setWindowState(windowState() & ~Qt::WindowMinimized);
+          show();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     Memo1DblClick(Memo1);

@@ -32,6 +32,7 @@ class TForm1 final : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void AlignMemo();

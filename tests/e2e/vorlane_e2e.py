@@ -10,6 +10,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from xdisplay import Display, Failure, check  # noqa: E402
@@ -85,6 +86,37 @@ def case_window_manager_close_closes(display):
     display.activate(wid)
     display.x("xdotool", "key", "alt+F4")
     ends(process, 0, 2, "the window manager's close request")
+
+
+# _MOTIF_WM_HINTS: flags, functions, decorations.
+MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 0x1, 0x2
+MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x1, 0x8, 0x10
+MWM_DECOR_ALL, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x1, 0x20, 0x40
+
+
+def case_minimise_is_undone(display):
+    process, wid = viewer(display)
+    hints = [int(v, 16) for v in (display.prop(wid, "_MOTIF_WM_HINTS") or "").split(",") if v.strip()]
+    check(len(hints) >= 3, "no Motif hints: %r" % hints)
+    flags, functions, decorations = hints[:3]
+    check(flags & MWM_HINTS_FUNCTIONS and flags & MWM_HINTS_DECORATIONS, "Motif hints leave it to the WM: %r" % hints)
+    check(not functions & (MWM_FUNC_ALL | MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE),
+          "minimise or maximise allowed: functions %#x" % functions)
+    check(not decorations & (MWM_DECOR_ALL | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE),
+          "minimise or maximise button: decorations %#x" % decorations)
+    # openbox minimises it anyway; with no taskbar entry nothing would bring
+    # it back, so the window undoes it.
+    display.x("xdotool", "windowminimize", wid)
+
+    def shown():
+        states = display.prop(wid, "_NET_WM_STATE") or ""
+        return display.geometry(wid)[4] and "_NET_WM_STATE_HIDDEN" not in states \
+            and "Normal" in display.x("xprop", "-id", wid, "WM_STATE")
+    display.wait_for(shown, 2, "still minimised")
+    time.sleep(0.5)
+    check(shown(), "minimised again")
+    double_click_text(display, wid)
+    ends(process, 0, 2, "double click on the text after a minimise")
 
 
 def box(display, *args):

@@ -280,6 +280,16 @@ TEST(ViewerWindow, NoClampingOfOurOwnForAVeryWideLine) {
   EXPECT_EQ(form.OuterWidth(), text + 2 * Overhead(form));
 }
 
+// No taskbar entry could bring it back: a minimise is undone.
+TEST(ViewerWindow, MinimiseIsUndone) {
+  const TagState state = BothTags();
+  TForm1 form(state, "/x.mp3");
+  ShowAndSettle(form);
+  form.setWindowState(form.windowState() | Qt::WindowMinimized);
+  EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.isMinimized(); }, 2000));
+  EXPECT_TRUE(form.isVisible());
+}
+
 TEST(ViewerWindow, DoubleClickOnTheTextClosesTheWindow) {
   const TagState state = BothTags();
   TForm1 form(state, "/x.mp3");
