@@ -23,20 +23,49 @@ struct SeenBox {
   bool only_ok = false;
 };
 
+// A box still open after this has been missed: it is ended as a failure.
+constexpr int kWatchdogMs = 5000;
+constexpr int kLookEveryMs = 10;
+
+// Every message box up at the moment, whatever has the focus.
+QList<QMessageBox*> OpenBoxes() {
+  QList<QMessageBox*> boxes;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box != nullptr && box->isVisible()) boxes.append(box);
+  }
+  return boxes;
+}
+
 // Shows the box and reads it while it waits for the user, then presses OK.
 SeenBox Show(std::string_view text, unsigned style) {
   std::optional<SeenBox> seen;
-  QTimer::singleShot(0, [&seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    seen = SeenBox{box->text(), box->windowTitle(), box->textFormat(), box->icon(), box->windowModality(),
-                   (box->windowFlags() & Qt::WindowStaysOnTopHint) != 0,
-                   box->buttons().size() == 1 && box->standardButtons() == QMessageBox::Ok};
-    box->button(QMessageBox::Ok)->click();
+  // The box may not be up when the loop first turns: look until it is.
+  QTimer presser;
+  presser.setInterval(kLookEveryMs);
+  QObject::connect(&presser, &QTimer::timeout, [&seen, &presser] {
+    for (QMessageBox* box : OpenBoxes()) {
+      seen = SeenBox{box->text(), box->windowTitle(), box->textFormat(), box->icon(), box->windowModality(),
+                     (box->windowFlags() & Qt::WindowStaysOnTopHint) != 0,
+                     box->buttons().size() == 1 && box->standardButtons() == QMessageBox::Ok};
+      presser.stop();
+      box->button(QMessageBox::Ok)->click();
+      return;
+    }
   });
+  presser.start();
+  bool missed = false;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&missed] {
+    missed = true;
+    for (QMessageBox* box : OpenBoxes()) box->done(QMessageBox::Cancel);
+  });
+  watchdog.start(kWatchdogMs);
   static char name[] = "vorlane";
   QtDesktop desktop(name);
   desktop.ShowMessage(text, kAppTitle, style);
+  EXPECT_FALSE(missed) << "nothing pressed OK within " << kWatchdogMs << " ms";
   return seen.value_or(SeenBox{});
 }
 
