@@ -297,8 +297,12 @@ TEST(ViewerWindow, DoubleClickOnTheTextClosesTheWindow) {
   QTimer::singleShot(0, &form, [&form] {
     QTest::mouseDClick(form.Memo1->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
   });
+  // Ends the loop should the window stay open; gone with this test.
   constexpr int kStillOpen = 7;
-  QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(kStillOpen); });
+  QTimer still_open;
+  still_open.setSingleShot(true);
+  QObject::connect(&still_open, &QTimer::timeout, [] { QCoreApplication::exit(kStillOpen); });
+  still_open.start(5000);
   EXPECT_EQ(QCoreApplication::exec(), 0) << "closing it ends the event loop";
   EXPECT_FALSE(form.isVisible());
 }
