@@ -17,6 +17,7 @@
 #include "report/display_text.h"
 #include "tests/tag_bytes.h"
 #include "window/Unit1.h"
+#include "window/qt_desktop.h"
 #include "window/shown_text.h"
 #include "window/system_metrics.h"
 #include "window/text_measure.h"
@@ -307,13 +308,38 @@ TEST(ViewerWindow, DoubleClickOnTheTextClosesTheWindow) {
   EXPECT_FALSE(form.isVisible());
 }
 
-TEST(ViewerWindow, FormIsTheOneWindowWhileItLives) {
+// While the viewer runs, Form1 is its window and the only one shown; once
+// it is closed and gone, Form1 names nothing.
+TEST(ViewerWindow, FormIsTheOneWindowWhileTheViewerRuns) {
   const TagState state = V2Only();
-  {
-    TForm1 form(state, "/x.mp3");
-    Form1 = &form;
-    EXPECT_EQ(Form1, &form);
-  }
+  TForm1* running = nullptr;
+  QList<QWidget*> shown;
+  QString caption;
+  QTimer look;
+  look.setInterval(10);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (Form1 == nullptr || !Form1->isVisible()) return;
+    look.stop();
+    running = Form1;
+    caption = Form1->windowTitle();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isVisible()) shown.append(widget);
+    }
+    Form1->close();
+  });
+  look.start();
+  // Ends the loop should the window never show or never close.
+  QTimer still_open;
+  still_open.setSingleShot(true);
+  QObject::connect(&still_open, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  still_open.start(5000);
+  static char name[] = "vorlane";
+  QtDesktop desktop(name);
+  desktop.RunViewer(state, "/x.mp3");
+  EXPECT_TRUE(still_open.isActive()) << "the viewer did not end by closing its window";
+  ASSERT_NE(running, nullptr) << "Form1 was never the window shown";
+  EXPECT_EQ(caption, QStringLiteral("Vorlane   v2.0"));
+  EXPECT_EQ(shown, QList<QWidget*>{running});
   EXPECT_EQ(Form1, nullptr);
 }
 
