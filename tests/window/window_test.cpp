@@ -170,13 +170,11 @@ TEST(ViewerWindow, MemoHoldsExactlyTheReportLines) {
     TForm1 form(c.state, c.path);
     const std::vector<std::string> report = ReportLines(c.state, c.path);
     const std::vector<std::string> memo = MemoLines(form);
-    EXPECT_EQ(memo.size(), report.size()) << c.what;
-    if (c.path.find('\xE2') == std::string::npos) {
-      EXPECT_EQ(memo, report) << c.what;
-    }
+    EXPECT_EQ(memo, report) << c.what;
     // No character the layout takes as a line break.
     for (QChar ch : form.Memo1->toPlainText()) {
-      EXPECT_NE(ch.unicode(), 0x2028) << c.what;
+      EXPECT_FALSE(ch.unicode() == 0x2028 || ch.unicode() == 0x2029) << c.what;
+      EXPECT_FALSE(ch.unicode() >= 0xFDD0 && ch.unicode() <= 0xFDEF) << c.what;
       EXPECT_FALSE(ch.unicode() < 0x20 && ch != u'\n') << c.what;
     }
   }
