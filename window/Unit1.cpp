@@ -51,6 +51,8 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   design.setPixelSize(kDesignFontPixels);
   setFont(design);
 
+  // Memo1 keeps the window's font, not an 11 px one of its own: measured and
+  // drawn in one font, every line stays inside the window at any DPI.
   Memo1->setReadOnly(true);
   Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);

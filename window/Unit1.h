@@ -37,6 +37,7 @@ class TForm1 final : public QWidget {
  private:
   void AlignMemo();
 
+  // FormCreate keeps the handler's signature, so it reads these from the form.
   const TagState& state_;
   std::string_view path_;
 };
