@@ -58,9 +58,16 @@ in_root xdg-mime query default audio/mpeg | tee "$work/xdg"
 grep -qx 'vorlane.desktop' "$work/xdg" || { echo "FAIL: xdg-mime does not name vorlane.desktop"; failures=$((failures + 1)); }
 
 echo "== vorlane under Xvfb"
-display=$(( 200 + RANDOM % 300 ))
-Xvfb ":$display" -screen 0 800x600x24 -ac -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 800x600x24 -ac -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
+display=
+for _ in $(seq 50); do
+  display=$(head -n 1 "$work/display") && [[ $display =~ ^[0-9]+$ ]] && break
+  display=
+  sleep 0.1
+done
+[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
