@@ -104,4 +104,10 @@ std::string DisplayFileName(std::string_view path) {
   return shown;
 }
 
+std::vector<std::string> DisplayMessageLines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::string_view piece : SplitLines(text)) lines.push_back(DisplayFileName(piece));
+  return lines;
+}
+
 }  // namespace vorlane

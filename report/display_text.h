@@ -20,6 +20,10 @@ std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tab
 // characters made visible.
 std::string DisplayFileName(std::string_view path);
 
+// A message's lines (split at CR LF), each shown as a file name is: the
+// texts of the two message boxes carry the path.
+std::vector<std::string> DisplayMessageLines(std::string_view text);
+
 // The character shown for a code point: control characters become their
 // Unicode Control Pictures (U+2400 + code, U+2421 for DEL).
 char32_t VisibleChar(char32_t c, TabDisplay tabs);

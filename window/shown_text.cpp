@@ -1,6 +1,8 @@
 #include "window/shown_text.h"
 
+#include <QStringList>
 #include <string>
+#include <vector>
 
 #include "report/display_text.h"
 
@@ -20,26 +22,22 @@ QString FileNameText(std::string_view name) {
   return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
-QString MemoText(const MemoryTextView& view) {
-  QString text;
-  bool first = true;
-  for (const std::string& line : DisplayLines(view, TabDisplay::Visible)) {
-    if (!first) text += QChar(u'\n');
-    first = false;
-    text += QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+namespace {
+
+QString JoinLines(const std::vector<std::string>& lines) {
+  QStringList shown;
+  for (const std::string& line : lines) {
+    shown.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
   }
-  return text;
+  return shown.join(QChar(u'\n'));
 }
 
-QString MessageText(std::string_view text) {
-  QString shown;
-  bool first = true;
-  for (std::string_view piece : SplitLines(text)) {
-    if (!first) shown += QChar(u'\n');
-    first = false;
-    shown += FileNameText(piece);
-  }
-  return shown;
+}  // namespace
+
+QString MemoText(const MemoryTextView& view) {
+  return JoinLines(DisplayLines(view, TabDisplay::Visible));
 }
+
+QString MessageText(std::string_view text) { return JoinLines(DisplayMessageLines(text)); }
 
 }  // namespace vorlane

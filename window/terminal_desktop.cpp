@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "report/display_text.h"
-#include "report/text_view.h"
 
 namespace vorlane {
 namespace {
@@ -51,9 +50,9 @@ bool XDisplayAnswers() {
 void TerminalDesktop::ShowMessage(std::string_view text, std::string_view /*caption*/,
                                   unsigned /*style*/) {
   std::string line;
-  for (std::string_view piece : SplitLines(text)) {
+  for (const std::string& piece : DisplayMessageLines(text)) {
     if (!line.empty()) line += ' ';
-    line += DisplayFileName(piece);
+    line += piece;
   }
   SayLine(line);
 }
