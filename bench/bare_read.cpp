@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a tag reader can do: read the ID3v2 header and the ID3v1 record.
 // vorlane-report is measured against this.
 #include <fcntl.h>

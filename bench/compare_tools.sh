@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times vorlane-report beside other tag readers on the same files and prints
 # each one's mean time and its ratio to vorlane-report and to a bare
 # open-read-seek-read program.

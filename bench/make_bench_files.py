@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the files the tool comparison reads into the folder given:
 small.mp3 (about 6 KiB), sparse.mp3 (3 GiB, sparse), bigframes.mp3 (twelve
 frames of 65 535 bytes)."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-process cost of scanning a tag and composing its report.
 #include <benchmark/benchmark.h>
 

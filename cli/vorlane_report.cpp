@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorlane-report: prints the report the Vorlane window shows, in a terminal.
 #include <cstdio>
 #include <iostream>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Turns resources/genre_names.txt (identifier TAB name per line) into a C++
 # initialiser list compiled into the program as its string table.
 # Usage: cmake -DINPUT=... -DOUTPUT=... -P GenerateGenreTable.cmake

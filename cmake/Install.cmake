@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts where, and the Debian package built from it
 # with `cpack`. Included from the top-level CMakeLists.txt after the targets.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry: every input is a whole file for the scan and the report.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the fuzzer's seed corpus: the shapes the tests build byte by byte,
 // one file each, plus the bundled sample. Usage: make_corpus OUTDIR SAMPLE
 #include <cstdio>

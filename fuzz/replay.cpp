@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the fuzzer's check over saved inputs (files, or every file in the
 // folders given) in an ordinary build, so the seed corpus and every past
 // finding stay covered by the normal and the sanitizer tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/scan_report_check.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/build_report.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Composes the report the viewer shows: the path, the ID3v1 block, the ID3v2
 // block and the footer, in fixed wording and fixed indents.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the report's bytes into the characters a person sees: tag bytes
 // through Windows-1250, the path as a UTF-8 file name, control characters as
 // visible symbols so that no tag can break a line or drive a terminal.

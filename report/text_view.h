@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text view the report is composed into. Appending follows the rule of a
 // multi-line edit control: cut at the first zero byte, then a CR LF.
 #pragma once

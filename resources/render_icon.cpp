@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time tool: renders the XPM program icon as a PNG of one size for the
 // icon theme. Usage: render_icon ICON.xpm OUT.png SIZE
 #include <QImage>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes samples/sample.mp3: a second of silent MPEG audio with both an ID3v2.3
 tag (twelve text frames, Central European text as Windows-1250 bytes) and an
 ID3v1 record. Run it from anywhere; the output is the same byte for byte."""

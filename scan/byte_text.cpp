@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scan/byte_text.h"
 
 #include <algorithm>

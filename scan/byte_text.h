@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte-string helpers shared by the scan and the report. Characters compare
 // as bytes; nothing is converted between character sets.
 #pragma once

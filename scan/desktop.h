@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the entry procedure needs from the desktop: a message box and the
 // viewer window. The Qt front end and the tests each provide one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ID3v2 frames the scan keeps, and where each one's text goes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scan/memory_tag_file.h"
 
 #include <algorithm>

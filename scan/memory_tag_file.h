@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A TagFile over bytes held in memory, for tests and the fuzzer.
 #pragma once
 

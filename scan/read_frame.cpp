@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scan/read_frame.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry procedure and the scan it is built on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The narrow byte-stream interface the scan reads through, so the same scan
 // runs on a real file, an in-memory buffer and a fuzzer's input.
 #pragma once

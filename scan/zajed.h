@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one scan learned about a tagged file: the raw header and record bytes
 // and the twelve ID3v2 text fields. Declarations only.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages a step needs, when they are missing.
 # Sourced by scripts/run and scripts/test: `need_packages pkg...`.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/genre_names.h"
 
 #include <gtest/gtest.h>

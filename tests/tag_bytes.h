@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builders for small tagged files, written byte by byte.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """An X display of a test's own: Xvfb on a free display number, with openbox
 where stacking and frames matter, and the X tools that drive and read it."""
 import os

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer window: one tool window that stays on top, filled by a
 // read-only text view showing the report, sized so that every line fits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorlane: shows the ID3 tags of the MP3 file named by argument 1 in a small
 // always-on-top window.
 #include <string>

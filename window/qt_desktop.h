@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop on Qt Widgets: the two message boxes and the viewer window.
 #pragma once
 

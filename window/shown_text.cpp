@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/shown_text.h"
 
 #include <QStringList>

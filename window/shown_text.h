@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window layer shows, as Qt strings: the report (one text line per
 // report line), the message box texts and file names. Tag bytes go through
 // Windows-1250, file names stay UTF-8.

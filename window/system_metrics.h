@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caption and frame heights the sizing rule adds to the lines' height,
 // mapped onto this desktop.
 //

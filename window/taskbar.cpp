@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/taskbar.h"
 
 #include <xcb/xcb.h>

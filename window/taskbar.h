@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps a window off the taskbar, as a tool window's place is beside the
 // window it serves, not among the programs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop when there is no display to show anything on (started over
 // ssh, say): each box's text, or that the window needs a display, as one
 // line on standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text measured the way the text view lays it out, in whole pixels.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a Qt 6 program does to show a text in a window: read the text
 // from a file, put it in a plain text view, show it.
 #include <QApplication>

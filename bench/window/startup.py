@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Time from start to the first mapped, painted window, and peak memory, of
 vorlane beside a bare Qt 6 window showing the same text (and zenity
 --text-info / kid3-qt when installed), measured from outside in Xvfb with

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Hostile and broken input against the real binaries.
 
 Each case makes one path (a device, a FIFO, a cut-short or huge file, a name

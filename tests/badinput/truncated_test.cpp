@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real file cut short while the scan reads it. The file is truncated by a
 // TagFile wrapper at a chosen step, so what the scan meets is the same every
 // run: fewer bytes than the size it saw, or a size smaller than its position.

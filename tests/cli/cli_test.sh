@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # vorlane-report as a user meets it: options, exit statuses, and the two
 # output forms of the same report.
 # Usage: cli_test.sh VORLANE_REPORT SAMPLE_MP3

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Makes MP3 files with common taggers (and a few by hand), mutates each of them
 many times, and checks that `vorlane-report --raw` prints exactly what the
 independent reading in reference.py expects, or fails when it expects no report.

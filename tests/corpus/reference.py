@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A second, independent reading of how Vorlane scans a file and composes its
 report, written from the description of the behaviour rather than from the C++
 code. check_corpus.py compares `vorlane-report --raw` with it byte for byte."""

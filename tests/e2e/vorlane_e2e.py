@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Drives the real vorlane binary in its own Xvfb display with openbox, the
 way a user meets it, and checks what the X server sees.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks what `cmake --install` and `cpack` make of a build tree.
 # Usage: check_install.sh tree|package BUILD_DIR SOURCE_DIR WITH_WINDOW(yes|no) VERSION
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian package into a fresh Debian root and checks that "Open
 # With" on MP3 files offers Vorlane there and that the installed vorlane shows
 # its window under Xvfb. Slow and needs the Debian mirror, so it is run by

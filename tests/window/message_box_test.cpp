@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two message boxes: text shown literally, caption, icon, modality.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message box texts and file names as the window layer shows them.
 #include <gtest/gtest.h>
 

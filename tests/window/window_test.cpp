@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer window as a user meets it: caption, colours, settings, the
 // report's lines, and a size that shows every line without scrolling.
 #include <gtest/gtest.h>
