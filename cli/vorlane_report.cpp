@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: MIT
-// vorlane-report: prints the report the Vorlane window shows, in a terminal.
+// vorlane-report: prints the report the Vorlane window shows, in a terminal,
+// for one file or many. Written on stdio alone: scripts start it once per
+// file, and iostreams' start-up would cost more than a whole scan.
 #include <cstdio>
-#include <iostream>
+#include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "report/build_report.h"
 #include "report/display_text.h"
+#include "report/json_report.h"
 #include "scan/scan_tag_file.h"
+
+#ifndef VORLANE_VERSION
+#error "VORLANE_VERSION must be defined by the build"
+#endif
 
 namespace {
 
@@ -16,25 +24,87 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+constexpr std::string_view kProgram = "vorlane-report";
 constexpr std::string_view kUsage =
-    "usage: vorlane-report [--raw] FILE\n"
-    "Prints the ID3v1 and ID3v2 tags of an MP3 file as the Vorlane window shows them.\n"
-    "  --raw   the report's bytes unconverted, CR LF between lines\n";
+    "usage: vorlane-report [--json] FILE...\n"
+    "       vorlane-report --raw FILE\n"
+    "Prints the ID3v1 and ID3v2 tags of MP3 files as the Vorlane window shows them.\n"
+    "  --json      one JSON object per FILE, one per line\n"
+    "  --raw       the report's bytes unconverted, CR LF between lines\n"
+    "  --version   the version and the licence\n";
+constexpr std::string_view kVersion =
+    "vorlane-report " VORLANE_VERSION "\n"
+    "Copyright (c) the Vorlane developers\n"
+    "MIT License\n";
 
-int Fail(const std::string& path, std::string_view reason) {
-  std::cerr << "vorlane-report: " << vorlane::DisplayFileName(path) << ": " << reason << '\n';
-  return kExitFailure;
-}
+enum class Form { Text, Raw, Json };
+
+void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
 int UsageError(std::string_view problem) {
-  std::cerr << "vorlane-report: " << problem << '\n' << kUsage;
+  std::string text(kProgram);
+  text += ": ";
+  text += problem;
+  text += '\n';
+  text += kUsage;
+  Write(stderr, text);
   return kExitUsage;
+}
+
+// A file's report, or why it has none.
+struct Outcome {
+  vorlane::TagState state;
+  std::string failure;
+};
+
+Outcome Scan(const std::string& path) {
+  Outcome out;
+  vorlane::OpenResult opened = vorlane::OpenTagFile(path);
+  if (!opened.file) {
+    out.failure = opened.not_regular ? opened.reason : "cannot open: " + opened.reason;
+    return out;
+  }
+  try {
+    vorlane::ScanTags(*opened.file, out.state);
+  } catch (const std::exception& e) {
+    out.failure = std::string("too short or unreadable: ") + e.what();
+    return out;
+  }
+  if (!out.state.HasV1 && !out.state.HasV2) out.failure = "no ID3v1 or ID3v2 tag found";
+  return out;
+}
+
+// One line on stderr, after what stdout holds so far.
+void SayFailure(std::string_view what, std::string_view reason) {
+  std::fflush(stdout);
+  std::string line(kProgram);
+  line += ": ";
+  line += what;
+  line += ": ";
+  line += reason;
+  line += '\n';
+  Write(stderr, line);
+}
+
+void PrintReport(const vorlane::TagState& state, const std::string& path, Form form) {
+  vorlane::MemoryTextView view;
+  vorlane::BuildReport(view, state, path);
+  if (form == Form::Raw) {
+    Write(stdout, view.Text());
+    return;
+  }
+  std::string shown;
+  for (const std::string& line : vorlane::DisplayLines(view, vorlane::TabDisplay::Keep)) {
+    shown += line;
+    shown += '\n';
+  }
+  Write(stdout, shown);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool raw = false;
+  std::optional<Form> form;
   bool options_done = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
@@ -42,40 +112,49 @@ int main(int argc, char** argv) {
     if (!options_done && arg == "--") {
       options_done = true;
     } else if (!options_done && (arg == "--help" || arg == "-h")) {
-      std::cout << kUsage;
+      Write(stdout, kUsage);
       return kExitOk;
-    } else if (!options_done && arg == "--raw") {
-      raw = true;
+    } else if (!options_done && arg == "--version") {
+      Write(stdout, kVersion);
+      return kExitOk;
+    } else if (!options_done && (arg == "--raw" || arg == "--json")) {
+      const Form asked = arg == "--raw" ? Form::Raw : Form::Json;
+      if (form && *form != asked) return UsageError("--raw and --json do not go together");
+      form = asked;
     } else if (!options_done && arg.size() > 1 && arg.front() == '-') {
       return UsageError("unknown option " + vorlane::DisplayFileName(arg));
     } else {
       files.emplace_back(arg);
     }
   }
-  if (files.size() != 1) return UsageError(files.empty() ? "no FILE given" : "only one FILE at a time");
-  const std::string& path = files.front();
+  if (files.empty()) return UsageError("no FILE given");
+  // The raw bytes are an exact contract with no room for a separator.
+  if (form == Form::Raw && files.size() > 1) return UsageError("--raw takes only one FILE");
 
-  vorlane::OpenResult opened = vorlane::OpenTagFile(path);
-  if (!opened.file) return Fail(path, opened.not_regular ? opened.reason : "cannot open: " + opened.reason);
-
-  vorlane::TagState state;
-  try {
-    vorlane::ScanTags(*opened.file, state);
-  } catch (const std::exception& e) {
-    return Fail(path, std::string("too short or unreadable: ") + e.what());
-  }
-  if (!state.HasV1 && !state.HasV2) return Fail(path, "no ID3v1 or ID3v2 tag found");
-
-  vorlane::MemoryTextView view;
-  vorlane::BuildReport(view, state, path);
-  if (raw) {
-    std::fwrite(view.Text().data(), 1, view.Text().size(), stdout);
-  } else {
-    for (const std::string& line : vorlane::DisplayLines(view, vorlane::TabDisplay::Keep)) {
-      std::fwrite(line.data(), 1, line.size(), stdout);
-      std::fputc('\n', stdout);
+  int status = kExitOk;
+  bool printed = false;
+  for (const std::string& path : files) {
+    // Each file's state and report are gone before the next is read.
+    const Outcome outcome = Scan(path);
+    if (!outcome.failure.empty()) {
+      status = kExitFailure;
+      if (form == Form::Json) {
+        Write(stdout, vorlane::JsonFailure(path, outcome.failure) + '\n');
+      }
+      SayFailure(vorlane::DisplayFileName(path), outcome.failure);
+      continue;
     }
+    if (form == Form::Json) {
+      Write(stdout, vorlane::JsonReport(path, outcome.state) + '\n');
+    } else {
+      if (printed) Write(stdout, "\n");
+      PrintReport(outcome.state, path, form.value_or(Form::Text));
+    }
+    printed = true;
   }
-  if (std::fflush(stdout) != 0) return Fail(path, "cannot write the report");
-  return kExitOk;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    SayFailure("standard output", "cannot write the report");
+    return kExitFailure;
+  }
+  return status;
 }

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "report/build_report.h"
 
-#include <array>
-#include <string>
+#include <span>
 
 #include "report/genre_names.h"
 #include "scan/byte_text.h"
@@ -11,53 +10,60 @@
 namespace vorlane {
 namespace {
 
-// The indents line the labels up by eye in a proportional font; their
-// counts are exact.
-struct V1Field {
-  std::size_t indent;
-  std::string_view label;
-  std::size_t offset;
-  std::size_t width;
+// How a field's line is made from its source.
+enum class Shown {
+  Trimmed,   // indent, then Trim(label + source)
+  AsStored,  // indent, label and source, untouched
+  Pieces,    // one line per comment piece, the further ones under the first
 };
-constexpr std::array<V1Field, 4> kV1Fields{{
-    {9, "Title: ", 3, 30},
-    {8, "Artist: ", 33, 30},
-    {6, "Album: ", 63, 30},
-    {8, "Year: ", 93, 4},
-}};
-// Not trimmed, so trailing spaces of the field stay.
-constexpr std::string_view kV1CommentLabel = " Comment: ";
-constexpr std::size_t kV1CommentOffset = 97;
-constexpr std::size_t kV1CommentWidth = 30;
-constexpr std::size_t kV1GenreIndent = 6;
-constexpr std::string_view kV1GenreLabel = "Genre: ";
+
+using Source = std::string_view (*)(const TagState&);
+
+struct FieldLine {
+  std::string_view key;
+  std::size_t indent;  // spaces; the counts line the labels up by eye in a proportional font
+  std::string_view label;
+  Shown shown;
+  Source source;
+};
+
 constexpr std::size_t kV1GenreOffset = 127;
 
-struct V2Field {
-  std::size_t indent;
-  std::string_view label;
-  ByteString TagState::*field;
+template <std::size_t Offset, std::size_t Width>
+std::string_view V1Area(const TagState& s) {
+  return FixedText(std::span(s.V1Tag).template subspan<Offset, Width>());
+}
+std::string_view V1Genre(const TagState& s) { return GenreNames(s.V1Tag[kV1GenreOffset]); }
+template <ByteString TagState::*Field>
+std::string_view V2Trimmed(const TagState& s) { return Trim(s.*Field); }
+template <ByteString TagState::*Field>
+std::string_view V2Stored(const TagState& s) { return s.*Field; }
+
+constexpr FieldLine kV1Lines[] = {
+    {"title", 9, "Title: ", Shown::Trimmed, &V1Area<3, 30>},
+    {"artist", 8, "Artist: ", Shown::Trimmed, &V1Area<33, 30>},
+    {"album", 6, "Album: ", Shown::Trimmed, &V1Area<63, 30>},
+    {"year", 8, "Year: ", Shown::Trimmed, &V1Area<93, 4>},
+    {"genre", 6, "Genre: ", Shown::Trimmed, &V1Genre},
+    // Not trimmed, so trailing spaces of the field stay.
+    {"comment", 0, " Comment: ", Shown::AsStored, &V1Area<97, 30>},
 };
-// Shown trimmed.
-constexpr std::array<V2Field, 5> kV2TrimmedFields{{
-    {14, "Title: ", &TagState::Title},
-    {13, "Artist: ", &TagState::Artist},
-    {11, "Album: ", &TagState::Album},
-    {13, "Year: ", &TagState::Year},
-    {11, "Genre: ", &TagState::Genre},
-}};
-// Shown exactly as stored.
-constexpr std::array<V2Field, 6> kV2RawFields{{
-    {5, "Composer: ", &TagState::Composer},
-    {5, "Orig. Artist: ", &TagState::OrigArtist},
-    {6, "Copyright: ", &TagState::Copyright},
-    {13, "URL: ", &TagState::URL},
-    {1, "Encoded by: ", &TagState::EncodedBy},
-    {11, "Track: ", &TagState::Track},
-}};
-constexpr std::size_t kV2CommentIndent = 6;
-constexpr std::string_view kV2CommentLabel = "Comment: ";
-constexpr std::size_t kV2CommentMoreIndent = 23;
+
+constexpr FieldLine kV2Lines[] = {
+    {"title", 14, "Title: ", Shown::Trimmed, &V2Trimmed<&TagState::Title>},
+    {"artist", 13, "Artist: ", Shown::Trimmed, &V2Trimmed<&TagState::Artist>},
+    {"album", 11, "Album: ", Shown::Trimmed, &V2Trimmed<&TagState::Album>},
+    {"year", 13, "Year: ", Shown::Trimmed, &V2Trimmed<&TagState::Year>},
+    {"genre", 11, "Genre: ", Shown::Trimmed, &V2Trimmed<&TagState::Genre>},
+    {"comment", 6, "Comment: ", Shown::Pieces, &V2Stored<&TagState::Comment>},
+    {"composer", 5, "Composer: ", Shown::AsStored, &V2Stored<&TagState::Composer>},
+    {"orig_artist", 5, "Orig. Artist: ", Shown::AsStored, &V2Stored<&TagState::OrigArtist>},
+    {"copyright", 6, "Copyright: ", Shown::AsStored, &V2Stored<&TagState::Copyright>},
+    {"url", 13, "URL: ", Shown::AsStored, &V2Stored<&TagState::URL>},
+    {"encoded_by", 1, "Encoded by: ", Shown::AsStored, &V2Stored<&TagState::EncodedBy>},
+    {"track", 11, "Track: ", Shown::AsStored, &V2Stored<&TagState::Track>},
+};
+constexpr std::size_t kCommentMoreIndent = 23;
 
 constexpr std::string_view kV1Title = " ID3v1:";
 constexpr std::string_view kV2Title = " ID3v2:";
@@ -68,38 +74,56 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
-// indent, then Trim(label + source)
-std::string FieldLine(std::size_t indent, std::string_view label, std::string_view source) {
-  return std::string(indent, ' ') + std::string(Trim(Concat({label, source})));
+ShownField Show(const FieldLine& f, const TagState& state) {
+  const std::string_view source = f.source(state);
+  const std::string indent(f.indent, ' ');
+  ShownField shown{f.key, {}, {}};
+  if (f.shown == Shown::Pieces) {
+    const std::vector<std::string_view> pieces = CommentPieces(source);
+    shown.lines.push_back(Concat({indent, f.label, pieces.empty() ? "" : pieces.front()}));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (i > 0) {
+        shown.lines.push_back(Concat({std::string(kCommentMoreIndent, ' '), pieces[i]}));
+        shown.value += '\n';
+      }
+      shown.value += pieces[i];
+    }
+    return shown;
+  }
+  std::string labelled = Concat({f.label, source});
+  if (f.shown == Shown::Trimmed) TrimInPlace(labelled);
+  // The text view cuts every appended string at its first zero byte; the
+  // value is what is left after the label.
+  std::string line = Concat({indent, CutAtZero(labelled)});
+  const std::size_t value_at = indent.size() + f.label.size();
+  if (line.size() > value_at) shown.value = line.substr(value_at);
+  shown.lines.push_back(std::move(line));
+  return shown;
 }
 
-void AppendV1Block(TextView& view, const TagState& state) {
-  const std::span<const std::uint8_t> tag(state.V1Tag);
-  view.Append(Concat({kV1Title, kLineBreak}));
-  for (const V1Field& f : kV1Fields) {
-    view.Append(FieldLine(f.indent, f.label, FixedText(tag.subspan(f.offset, f.width))));
-  }
-  view.Append(FieldLine(kV1GenreIndent, kV1GenreLabel, GenreNames(tag[kV1GenreOffset])));
-  view.Append(Concat({kV1CommentLabel, FixedText(tag.subspan(kV1CommentOffset, kV1CommentWidth))}));
+ShownBlock ShowBlock(std::span<const FieldLine> table, const TagState& state) {
+  ShownBlock block;
+  block.reserve(table.size());
+  for (const FieldLine& f : table) block.push_back(Show(f, state));
+  return block;
 }
 
-void AppendV2Block(TextView& view, const TagState& state) {
-  view.Append(Concat({kV2Title, kLineBreak}));
-  for (const V2Field& f : kV2TrimmedFields) {
-    view.Append(FieldLine(f.indent, f.label, Trim(state.*(f.field))));
-  }
-  const std::vector<std::string_view> pieces = CommentPieces(state.Comment);
-  const std::string label = std::string(kV2CommentIndent, ' ') + std::string(kV2CommentLabel);
-  view.Append(pieces.empty() ? label : label + std::string(pieces.front()));
-  for (std::size_t i = 1; i < pieces.size(); ++i) {
-    view.Append(std::string(kV2CommentMoreIndent, ' ') + std::string(pieces[i]));
-  }
-  for (const V2Field& f : kV2RawFields) {
-    view.Append(std::string(f.indent, ' ') + std::string(f.label) + state.*(f.field));
+void AppendBlock(TextView& view, std::string_view title, const ShownBlock& block) {
+  view.Append(Concat({title, kLineBreak}));
+  for (const ShownField& field : block) {
+    for (const std::string& line : field.lines) view.Append(line);
   }
 }
 
 }  // namespace
+
+ShownTags ShowTags(const TagState& state) {
+  ShownTags tags;
+  if (HasV1Marker(state)) tags.v1 = ShowBlock(kV1Lines, state);
+  if (state.HasV2) tags.v2 = ShowBlock(kV2Lines, state);
+  tags.v1_genre_number = state.V1Tag[kV1GenreOffset];
+  return tags;
+}
 
 std::vector<std::string_view> CommentPieces(std::string_view comment) {
   const std::string_view text = CutAtZero(comment);
@@ -120,10 +144,11 @@ std::vector<std::string_view> CommentPieces(std::string_view comment) {
 
 void BuildReport(TextView& view, const TagState& state, std::string_view path) {
   view.Append(Concat({path, kLineBreak}), TextSource::Desktop);
-  if (HasV1Marker(state)) AppendV1Block(view, state);
-  if (state.HasV2) {
+  const ShownTags tags = ShowTags(state);
+  if (tags.v1) AppendBlock(view, kV1Title, *tags.v1);
+  if (tags.v2) {
     if (state.HasV1) view.Append("");
-    AppendV2Block(view, state);
+    AppendBlock(view, kV2Title, *tags.v2);
   }
   view.Append(Concat({kLineBreak, kLineBreak, kFooterNotice, kLineBreak, kFooterWeb}));
   view.TrimText();

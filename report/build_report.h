@@ -3,6 +3,9 @@
 // block and the footer, in fixed wording and fixed indents.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +16,24 @@ namespace vorlane {
 
 inline constexpr std::string_view kFooterNotice = "Vorlane, the read-only ID3 tag viewer, by the Vorlane developers";
 inline constexpr std::string_view kFooterWeb = "https://vorlane.example.org/";
+
+// One field of a block as the report shows it.
+struct ShownField {
+  std::string_view key;            // the field's name for scripts
+  std::vector<std::string> lines;  // what the report appends for it, each cut at its first zero byte
+  std::string value;               // the bytes after the label; comment pieces joined by "\n"
+};
+
+using ShownBlock = std::vector<ShownField>;
+
+// The report's two blocks as data, each present exactly when the report has it.
+struct ShownTags {
+  std::optional<ShownBlock> v1;
+  std::optional<ShownBlock> v2;
+  std::uint8_t v1_genre_number = 0;
+};
+
+ShownTags ShowTags(const TagState& state);
 
 void BuildReport(TextView& view, const TagState& state, std::string_view path);
 

@@ -12,7 +12,16 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one UTF-8 sequence at s[i]; an invalid byte decodes alone as U+FFFD.
+// The end of the desktop span holding `pos`, or 0 when none holds it.
+std::size_t DesktopSpanEnd(const std::vector<ByteSpan>& spans, std::size_t pos) {
+  for (const ByteSpan& s : spans) {
+    if (pos >= s.begin && pos < s.end) return s.end;
+  }
+  return 0;
+}
+
+}  // namespace
+
 char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
   const std::uint8_t b0 = byte(i);
@@ -33,16 +42,6 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   i += len;
   return c;
 }
-
-// The end of the desktop span holding `pos`, or 0 when none holds it.
-std::size_t DesktopSpanEnd(const std::vector<ByteSpan>& spans, std::size_t pos) {
-  for (const ByteSpan& s : spans) {
-    if (pos >= s.begin && pos < s.end) return s.end;
-  }
-  return 0;
-}
-
-}  // namespace
 
 char32_t VisibleChar(char32_t c, TabDisplay tabs) {
   if (c == '\t' && tabs == TabDisplay::Keep) return c;

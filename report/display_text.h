@@ -31,4 +31,8 @@ char32_t VisibleChar(char32_t c, TabDisplay tabs);
 
 void AppendUtf8(std::string& out, char32_t c);
 
+// Decodes one UTF-8 sequence at s[i] and moves i past it; an invalid byte
+// decodes alone as U+FFFD.
+char32_t DecodeUtf8(std::string_view s, std::size_t& i);
+
 }  // namespace vorlane

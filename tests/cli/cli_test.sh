@@ -39,7 +39,8 @@ cp "$sample" "$work/-dash.mp3"
 #     name                      status stdout                         stderr                        args
 check "no file"                 2 ''                                'usage: vorlane-report'        -- 
 check "unknown option"          2 ''                                'unknown option --bogus'       -- --bogus "$sample"
-check "two files"               2 ''                                'one FILE'                     -- "$sample" "$sample"
+check "raw with two files"       2 ''                                '--raw takes only one FILE'    -- --raw "$sample" "$sample"
+check "raw and json"            2 ''                                'do not go together'           -- --raw --json "$sample"
 check "help"                    0 'usage: vorlane-report'           ''                             -- --help
 check "report"                  0 '^ +Title: Žluťoučký kůň$'        ''                             -- "$sample"
 check "missing file"            1 ''                                'cannot open: No such file'    -- "$work/none.mp3"

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// One JSON object per file for scripts (JSON Lines): the path and either the
+// report's fields, decoded as the window shows them, or why there is none.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "scan/zajed.h"
+
+namespace vorlane {
+
+// {"path":…,"id3v1":{…}|null,"id3v2":{…}|null}, no line break.
+std::string JsonReport(std::string_view path, const TagState& state);
+
+// {"path":…,"error":…}, no line break.
+std::string JsonFailure(std::string_view path, std::string_view reason);
+
+}  // namespace vorlane
