@@ -5,16 +5,23 @@
 #include <QEvent>
 #include <QFont>
 #include <QPalette>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolTip>
+#include <algorithm>
 
 #include "report/build_report.h"
 #include "report/display_text.h"
 #include "report/text_view.h"
+#include "window/fixed_line_layout.h"
+#include "window/read_only_text_accessible.h"
 #include "window/shown_text.h"
 #include "window/system_metrics.h"
-#include "window/taskbar.h"
 #include "window/text_measure.h"
+#include "window/tracking_size.h"
 
 namespace vorlane {
 
@@ -29,6 +36,7 @@ constexpr char kFontName[] = "ms sans serif";
 constexpr int kFontPoints = 8;
 // Any text gives the line height; this one reaches above and below.
 constexpr char kLineHeightSample[] = "Wj";
+constexpr char kAccessibleNamePrefix[] = "ID3 tags of ";
 
 QFont WindowFont(const char* family) {
   QFont font(QString::fromLatin1(family));
@@ -52,10 +60,17 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   design.setPixelSize(kDesignFontPixels);
   setFont(design);
 
+  auto* document = new QTextDocument(Memo1);
+  layout_ = new FixedLineLayout(document);
+  document->setDocumentLayout(layout_);
+  Memo1->setDocument(document);
   // Memo1 keeps the window's font, not an 11 px one of its own: measured and
   // drawn in one font, every line stays inside the window at any DPI.
   Memo1->setReadOnly(true);
+  DescribeAsReadOnlyText(*Memo1);
   Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Read-only keeps out typing and paste, not a drop.
+  Memo1->setAcceptDrops(false);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -63,13 +78,20 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   Memo1->setLineWidth(kMemoBorderWidth);
   Memo1->document()->setDocumentMargin(kMemoTextMargin);
   QPalette palette = Memo1->palette();
-  const QPalette tips = QToolTip::palette();
-  palette.setColor(QPalette::Base, tips.color(QPalette::ToolTipBase));
+  palette.setColor(QPalette::Base, QToolTip::palette().color(QPalette::ToolTipBase));
   Memo1->setPalette(palette);
   Memo1->viewport()->installEventFilter(this);
+  // The text has the focus when the window comes up, so the keyboard and a
+  // screen reader start there.
+  Memo1->setFocus();
+  new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+
+  // The window exists, hidden, before its creation handler runs, on the
+  // screen it will appear on; from then on that screen holds its size.
+  setScreen(ScreenForNewWindow());
+  create();
+  max_tracking_ = vorlane::MaxTrackingSize(*this, *screen());
   AlignMemo();
-  // The window exists, hidden, before its creation handler runs.
-  KeepOffTaskbar(*this);
 
   FormCreate(this);
 }
@@ -79,22 +101,29 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate(QObject* /*Sender*/) {
-  QCoreApplication::setApplicationName(FileNameText(FileNamePart(path_)));
+  // The application's title is the file name. With no application window
+  // of its own on this desktop, the viewer's taskbar and Alt+Tab entry is
+  // where it shows: the icon name, beside the caption.
+  const QString file_name = FileNameText(FileNamePart(path_));
+  QCoreApplication::setApplicationName(file_name);
+  setWindowIconText(file_name);
+  Memo1->setAccessibleName(QString::fromLatin1(kAccessibleNamePrefix) + file_name);
   SetOuterWidth(0);
   SetOuterHeight(0);
   QFont font = WindowFont(kFontName);
   font.setPointSize(kFontPoints);
   setFont(font);
   setWindowTitle(QString::fromLatin1(kCaption));
-  QPalette palette = Memo1->palette();
-  palette.setColor(QPalette::Text, QToolTip::palette().color(QPalette::ToolTipText));
-  Memo1->setPalette(palette);
+  ApplyTooltipColours();
 
   MemoryTextView view;
   BuildReport(view, state_, path_);
   Memo1->setPlainText(MemoText(view));
+  const QString sample = QString::fromLatin1(kLineHeightSample);
+  layout_->SetLine(TextHeight(font, sample), TextAscent(font, sample));
 
   FitWindow();
+  ScrollWhereHeld();
 }
 
 void TForm1::Memo1DblClick(QObject* /*Sender*/) { close(); }
@@ -115,17 +144,32 @@ void TForm1::FitWindow() {
                  GetSystemMetrics(SM_CYCAPTION) + 3 * GetSystemMetrics(SM_CYFRAME) + 1);
 }
 
+void TForm1::ScrollWhereHeld() {
+  // A scroll bar takes room from the other direction: give it that room, or
+  // scroll that way too.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Memo1);
+  if (width_held_) SetOuterHeight(OuterHeight() + bar);
+  if (height_held_) SetOuterWidth(OuterWidth() + bar);
+  Memo1->setHorizontalScrollBarPolicy(width_held_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  Memo1->setVerticalScrollBarPolicy(height_held_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
 int TForm1::OuterWidth() const { return width(); }
 int TForm1::OuterHeight() const { return height(); }
 
-// A tool window's border does not resize: every size set is the size it keeps.
+// A tool window's border does not resize: every size set is the size it
+// keeps, up to the largest the window system allows.
 void TForm1::SetOuterWidth(int width) {
-  setFixedWidth(width);
+  const int held = std::min(width, max_tracking_.width());
+  width_held_ = width > held;
+  setFixedWidth(held);
   AlignMemo();
 }
 
 void TForm1::SetOuterHeight(int height) {
-  setFixedHeight(height);
+  const int held = std::min(height, max_tracking_.height());
+  height_held_ = height > held;
+  setFixedHeight(held);
   AlignMemo();
 }
 
@@ -138,19 +182,40 @@ int TForm1::MemoClientWidth() const {
 // The text view fills the window at once, also while the window is hidden.
 void TForm1::AlignMemo() { Memo1->setGeometry(rect()); }
 
-// A tool window has no minimise button, and with no taskbar entry nothing
-// would bring it back; some window managers minimise it all the same.
+void TForm1::ApplyTooltipColours() {
+  const QPalette tips = QToolTip::palette();
+  QPalette palette = Memo1->palette();
+  palette.setColor(QPalette::Base, tips.color(QPalette::ToolTipBase));
+  palette.setColor(QPalette::Text, tips.color(QPalette::ToolTipText));
+  Memo1->setPalette(palette);
+}
+
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-    // Not from within the window system's own state change.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          setWindowState(windowState() & ~Qt::WindowMinimized);
-          show();
-        },
-        Qt::QueuedConnection);
+  switch (event->type()) {
+    // A new theme or palette brings its own tooltip colours.
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::ThemeChange:
+    case QEvent::StyleChange:
+      ApplyTooltipColours();
+      break;
+    // A tool window has no minimise button; some window managers minimise
+    // it all the same.
+    case QEvent::WindowStateChange:
+      if (windowState() & Qt::WindowMinimized) {
+        // Not from within the window system's own state change.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              setWindowState(windowState() & ~Qt::WindowMinimized);
+              show();
+            },
+            Qt::QueuedConnection);
+      }
+      break;
+    default:
+      break;
   }
 }
 

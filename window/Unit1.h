@@ -4,12 +4,15 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QSize>
 #include <QWidget>
 #include <string_view>
 
 #include "scan/zajed.h"
 
 namespace vorlane {
+
+class FixedLineLayout;
 
 class TForm1 final : public QWidget {
  public:
@@ -24,12 +27,14 @@ class TForm1 final : public QWidget {
   void Memo1DblClick(QObject* Sender);
   void FitWindow();
 
-  // The window's size as the sizing rule sees it (see FitWindow).
+  // The window's size as the sizing rule sees it (see FitWindow). Like the
+  // window system, the setters hold the window to its maximum tracking size.
   int OuterWidth() const;
   int OuterHeight() const;
   void SetOuterWidth(int width);
   void SetOuterHeight(int height);
   int MemoClientWidth() const;
+  QSize MaxTrackingSize() const { return max_tracking_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,10 +42,17 @@ class TForm1 final : public QWidget {
 
  private:
   void AlignMemo();
+  void ApplyTooltipColours();
+  // Where the window was held smaller than its text, the text scrolls.
+  void ScrollWhereHeld();
 
   // FormCreate keeps the handler's signature, so it reads these from the form.
   const TagState& state_;
   std::string_view path_;
+  FixedLineLayout* layout_;
+  QSize max_tracking_;
+  bool width_held_ = false;
+  bool height_held_ = false;
 };
 
 // The one viewer window while it exists.

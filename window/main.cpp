@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "scan/scan_tag_file.h"
-#include "window/qt_desktop.h"
-#include "window/terminal_desktop.h"
+#include "window/chosen_desktop.h"
 
 namespace {
 
@@ -17,10 +16,6 @@ char fallback_name[] = "vorlane";
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (!vorlane::HasDesktopDisplay()) {
-    vorlane::TerminalDesktop terminal;
-    return vorlane::ScanTagFile(args, terminal, tag_state);
-  }
-  vorlane::QtDesktop desktop(argc > 0 ? argv[0] : fallback_name);
+  vorlane::ChosenDesktop desktop(argc > 0 ? argv[0] : fallback_name);
   return vorlane::ScanTagFile(args, desktop, tag_state);
 }

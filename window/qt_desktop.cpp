@@ -6,6 +6,7 @@
 
 #include "scan/scan_tag_file.h"
 #include "window/Unit1.h"
+#include "window/close_on_signal.h"
 #include "window/shown_text.h"
 
 namespace vorlane {
@@ -13,6 +14,8 @@ namespace vorlane {
 namespace {
 
 constexpr char kIconResource[] = ":/vorlane.xpm";
+// Wayland compositors find the icon and the window's entry through it.
+constexpr char kDesktopFileName[] = "vorlane";
 
 }  // namespace
 
@@ -24,6 +27,7 @@ QApplication& QtDesktop::App() {
   if (QCoreApplication::instance() == nullptr) {
     app_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   }
   return *qApp;
 }
@@ -49,7 +53,11 @@ void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
   QCoreApplication::setApplicationName(QString::fromUtf8(kAppTitle.data(), static_cast<qsizetype>(kAppTitle.size())));
   TForm1 form(state, path);
   Form1 = &form;
+  const CloseOnSignal session_end(form);
   form.show();
+  // The window the user just asked for comes forward; the launcher's
+  // startup id or activation token lets a focus-stealing guard allow it.
+  form.activateWindow();
   app.exec();
 }
 

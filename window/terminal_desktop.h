@@ -17,10 +17,4 @@ class TerminalDesktop final : public Desktop {
   void RunViewer(const TagState& state, std::string_view path) override;
 };
 
-// A display the window can be shown on is at hand: QT_QPA_PLATFORM names a
-// platform that needs no display server, or an X server answers. Qt aborts
-// when no platform it tries comes up, so this is asked before Qt starts; when
-// X is what answers, X is added as Qt's last resort.
-bool HasDesktopDisplay();
-
 }  // namespace vorlane

@@ -32,4 +32,9 @@ int TextHeight(const QFont& font, const QString& text) {
   return one.line.isValid() ? static_cast<int>(std::ceil(one.line.height())) : 0;
 }
 
+qreal TextAscent(const QFont& font, const QString& text) {
+  const OneLine one(font, text);
+  return one.line.isValid() ? one.line.ascent() : 0;
+}
+
 }  // namespace vorlane

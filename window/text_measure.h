@@ -9,5 +9,7 @@ namespace vorlane {
 
 int TextWidth(const QFont& font, const QString& text);
 int TextHeight(const QFont& font, const QString& text);
+// From the top of the line to its baseline.
+qreal TextAscent(const QFont& font, const QString& text);
 
 }  // namespace vorlane

@@ -17,6 +17,7 @@
 #include "report/build_report.h"
 #include "report/display_text.h"
 #include "tests/tag_bytes.h"
+#include "tests/window/viewer_fixtures.h"
 #include "window/Unit1.h"
 #include "window/qt_desktop.h"
 #include "window/shown_text.h"
@@ -26,63 +27,16 @@
 namespace vorlane {
 namespace {
 
-using fixtures::V1Fields;
-using fixtures::V1Record;
-
-TagState BothTags() {
-  TagState s;
-  const std::string v1 = V1Record({.title = "Zlutoucky kun", .artist = "Artist", .album = "Album",
-                                   .year = "2026", .comment = "v1 comment", .genre = 17});
-  std::copy(v1.begin(), v1.end(), s.V1Tag.begin());
-  s.HasV1 = true;
-  s.HasV2 = true;
-  s.Title = "\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2";  // Windows-1250
-  s.Artist = "Artist";
-  s.Album = "Album";
-  s.Year = "2026";
-  s.Genre = "Rock";
-  s.Comment = "first\r\nsecond";
-  s.Composer = "Composer";
-  s.Track = "1/1";
-  return s;
-}
-
-TagState V2Only() {
-  TagState s;
-  s.HasV2 = true;
-  s.Title = "Title";
-  return s;
-}
-
-std::vector<std::string> ReportLines(const TagState& state, const std::string& path) {
-  MemoryTextView view;
-  BuildReport(view, state, path);
-  return DisplayLines(view, TabDisplay::Visible);
-}
-
-std::vector<std::string> MemoLines(const TForm1& form) {
-  std::vector<std::string> lines;
-  for (QTextBlock b = form.Memo1->document()->begin(); b.isValid(); b = b.next()) {
-    lines.push_back(b.text().toStdString());
-  }
-  return lines;
-}
-
-// The window's own margin: what the window is wider than the text's room.
-int Overhead(const TForm1& form) { return form.OuterWidth() - form.MemoClientWidth(); }
-
-// Shows the form and lets it lay out, as the event loop would.
-void ShowAndSettle(TForm1& form) {
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  QCoreApplication::processEvents();
-}
+using namespace test;
 
 TEST(ViewerWindow, CaptionTitleAndWindowKind) {
   const TagState state = BothTags();
   TForm1 form(state, "/music/sub dir/song.mp3");
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorlane   v2.0"));
   EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("song.mp3"));
+  // The taskbar and Alt+Tab entry is the window's own: its icon name.
+  EXPECT_EQ(form.windowIconText(), QStringLiteral("song.mp3"));
+  EXPECT_EQ(form.Memo1->accessibleName(), QStringLiteral("ID3 tags of song.mp3"));
   const Qt::WindowFlags flags = form.windowFlags();
   EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
   EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
@@ -181,29 +135,6 @@ TEST(ViewerWindow, MemoHoldsExactlyTheReportLines) {
   }
 }
 
-// Every line is shown in full: nothing to scroll, no line wider than the room.
-void ExpectEveryLineFits(TForm1& form, const char* what) {
-  ShowAndSettle(form);
-  QPlainTextEdit& memo = *form.Memo1;
-  EXPECT_EQ(memo.horizontalScrollBar()->maximum(), 0) << what;
-  EXPECT_EQ(memo.verticalScrollBar()->maximum(), 0) << what;
-  const qreal margin = memo.document()->documentMargin();
-  const int room = memo.viewport()->width() - 2 * static_cast<int>(margin);
-  for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
-    ASSERT_NE(b.layout(), nullptr);
-    ASSERT_EQ(b.layout()->lineCount(), 1) << what;
-    EXPECT_LE(b.layout()->lineAt(0).naturalTextWidth(), room) << what << ": " << b.text().toStdString();
-  }
-  // The last line's bottom is inside the text view, with at most about one
-  // line of spare room under it.
-  QTextCursor end(memo.document());
-  end.movePosition(QTextCursor::End);
-  const QRect box = memo.cursorRect(end);
-  const int line = TextHeight(form.font(), QStringLiteral("Wj"));
-  EXPECT_LE(box.bottom(), memo.viewport()->height()) << what;
-  EXPECT_LT(memo.viewport()->height() - box.bottom(), line + 2 * GetSystemMetrics(SM_CYFRAME)) << what;
-}
-
 TEST(ViewerWindow, EveryLineFitsWithoutScrolling) {
   TagState wide = BothTags();
   wide.Title = std::string(40, 'W') + "\xC8\xE8";
@@ -257,30 +188,7 @@ TEST(ViewerWindow, HeightIsLinesTimesLineHeightPlusFrame) {
             line * lines + GetSystemMetrics(SM_CYCAPTION) + 3 * GetSystemMetrics(SM_CYFRAME) + 1);
 }
 
-// Taller than any screen: the height is still the lines' height, unclamped.
-TEST(ViewerWindow, ThreeHundredLineReport) {
-  TagState state = V2Only();
-  for (int i = 0; i < 281; ++i) state.Comment += "line " + std::to_string(i) + "\r\n";
-  state.Comment += std::string(70, 'W');
-  TForm1 form(state, "/x.mp3");
-  ASSERT_EQ(form.Memo1->blockCount(), 301);
-  const int line = TextHeight(form.font(), QStringLiteral("Wj"));
-  EXPECT_EQ(form.OuterHeight(), line * 301 + 3 * GetSystemMetrics(SM_CYFRAME) + 1);
-  const int text = TextWidth(form.font(), QString::fromStdString(std::string(23, ' ') + std::string(70, 'W')));
-  EXPECT_EQ(form.OuterWidth(), text + 2 * Overhead(form));
-  ExpectEveryLineFits(form, "300 lines");
-}
-
-TEST(ViewerWindow, NoClampingOfOurOwnForAVeryWideLine) {
-  TagState state = V2Only();
-  state.Title = std::string(3000, 'W');
-  TForm1 form(state, "/x.mp3");
-  const int text = TextWidth(form.font(), QString::fromStdString(std::string(14, ' ') + "Title: " + state.Title));
-  EXPECT_GT(text, 10000);
-  EXPECT_EQ(form.OuterWidth(), text + 2 * Overhead(form));
-}
-
-// No taskbar entry could bring it back: a minimise is undone.
+// A tool window is not minimised, whatever the window manager offers.
 TEST(ViewerWindow, MinimiseIsUndone) {
   const TagState state = BothTags();
   TForm1 form(state, "/x.mp3");

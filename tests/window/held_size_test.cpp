@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+// The window system holds the viewer to the screen it appears on: a report
+// larger than the screen gives a window inside it, and the text scrolls in
+// the direction that was cut, and only then. Run on a desktop-sized and on
+// an 800 x 600 screen.
+#include <gtest/gtest.h>
+
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <string>
+
+#include "tests/window/screens.h"
+#include "tests/window/viewer_fixtures.h"
+#include "window/Unit1.h"
+#include "window/system_metrics.h"
+#include "window/text_measure.h"
+
+namespace vorlane {
+namespace {
+
+using namespace test;
+
+TagState Wide(int characters) {
+  TagState state = V2Only();
+  state.Title = std::string(characters, 'W');
+  return state;
+}
+
+TagState Tall(int lines) {
+  TagState state = V2Only();
+  for (int i = 0; i < lines; ++i) state.Comment += "line " + std::to_string(i) + "\r\n";
+  return state;
+}
+
+int Bar(const TForm1& form) { return form.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, form.Memo1); }
+
+int LinesHeight(const TForm1& form) {
+  return TextHeight(form.font(), QStringLiteral("Wj")) * form.Memo1->blockCount() +
+         GetSystemMetrics(SM_CYCAPTION) + 3 * GetSystemMetrics(SM_CYFRAME) + 1;
+}
+
+// The frame, caption and all, lies on the screen's available area.
+void ExpectFrameOnScreen(TForm1& form, const char* what) {
+  ShowAndSettle(form);
+  EXPECT_EQ(form.screen()->geometry(), TestScreen()) << what;
+  EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()))
+      << what << ": frame " << form.frameGeometry().x() << "," << form.frameGeometry().y() << " "
+      << form.frameGeometry().width() << "x" << form.frameGeometry().height();
+}
+
+// The last line and the end of the widest line can be scrolled to.
+void ExpectEverythingReachable(TForm1& form, const char* what) {
+  QPlainTextEdit& memo = *form.Memo1;
+  memo.verticalScrollBar()->setValue(memo.verticalScrollBar()->maximum());
+  memo.horizontalScrollBar()->setValue(memo.horizontalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  QTextCursor end(memo.document());
+  end.movePosition(QTextCursor::End);
+  const QRect box = memo.cursorRect(end);
+  EXPECT_GE(box.top(), 0) << what;
+  EXPECT_LE(box.bottom(), memo.viewport()->height()) << what << ": the last line is at " << box.y();
+  int widest_end = 0;
+  for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
+    QTextCursor line_end(b);
+    line_end.movePosition(QTextCursor::EndOfBlock);
+    widest_end = std::max(widest_end, memo.cursorRect(line_end).right());
+  }
+  EXPECT_LE(widest_end, memo.viewport()->width()) << what;
+}
+
+TEST(HeldToTheScreen, AReportLargerThanTheScreenGivesAWindowInsideIt) {
+  struct Case {
+    const char* what;
+    TagState state;
+    bool wide, tall;
+  } cases[] = {
+      {"wide", Wide(3000), true, false},
+      {"tall", Tall(300), false, true},
+      {"wide and tall", [] { TagState s = Tall(300); s.Title = std::string(3000, 'W'); return s; }(), true, true},
+  };
+  for (Case& c : cases) {
+    TForm1 form(c.state, "/x.mp3");
+    const QSize most = form.MaxTrackingSize();
+    EXPECT_LT(most.width(), TestScreen().width()) << c.what << ": room is left for the frame";
+    EXPECT_LT(most.height(), TestScreen().height()) << c.what;
+    if (c.wide) EXPECT_EQ(form.OuterWidth(), most.width()) << c.what;
+    if (c.tall) EXPECT_EQ(form.OuterHeight(), most.height()) << c.what;
+    // The direction that fits keeps the sizing rule, with room for the bar.
+    if (!c.tall) EXPECT_EQ(form.OuterHeight(), LinesHeight(form) + Bar(form)) << c.what;
+    EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), c.wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff)
+        << c.what;
+    EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), c.tall ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff)
+        << c.what;
+    ExpectFrameOnScreen(form, c.what);
+    ExpectEverythingReachable(form, c.what);
+  }
+}
+
+// The width read back, not the width asked for, is what later lines are
+// compared with: a held window stays at the largest width.
+TEST(HeldToTheScreen, LaterWideLinesSeeTheHeldWidth) {
+  TagState state = V2Only();
+  state.Title = std::string(2000, 'W');
+  state.Composer = std::string(3000, 'W');
+  TForm1 form(state, "/x.mp3");
+  EXPECT_EQ(form.OuterWidth(), form.MaxTrackingSize().width());
+}
+
+TEST(HeldToTheScreen, NoScrollBarsWhenTheTextFits) {
+  const TagState state = BothTags();
+  TForm1 form(state, "/music/song.mp3");
+  EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(form.OuterHeight(), LinesHeight(form));
+  ExpectEveryLineFits(form, "fits");
+  ExpectFrameOnScreen(form, "fits");
+}
+
+}  // namespace
+}  // namespace vorlane
