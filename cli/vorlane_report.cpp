@@ -2,13 +2,15 @@
 // vorlane-report: prints the report the Vorlane window shows, in a terminal,
 // for one file or many. Written on stdio alone: scripts start it once per
 // file, and iostreams' start-up would cost more than a whole scan.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "cli/read_ahead_file.h"
 #include "report/build_report.h"
 #include "report/display_text.h"
 #include "report/json_report.h"
@@ -23,6 +25,8 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+
+constexpr std::size_t kOutputBuffer = 64 * 1024;
 
 constexpr std::string_view kProgram = "vorlane-report";
 constexpr std::string_view kUsage =
@@ -65,7 +69,8 @@ Outcome Scan(const std::string& path) {
     return out;
   }
   try {
-    vorlane::ScanTags(*opened.file, out.state);
+    vorlane::ReadAheadFile file(*opened.file);
+    vorlane::ScanTags(file, out.state);
   } catch (const std::exception& e) {
     out.failure = std::string("too short or unreadable: ") + e.what();
     return out;
@@ -93,20 +98,20 @@ void PrintReport(const vorlane::TagState& state, const std::string& path, Form f
     Write(stdout, view.Text());
     return;
   }
-  std::string shown;
   for (const std::string& line : vorlane::DisplayLines(view, vorlane::TabDisplay::Keep)) {
-    shown += line;
-    shown += '\n';
+    Write(stdout, line);
+    std::putc('\n', stdout);
   }
-  Write(stdout, shown);
 }
+
+bool IsOption(std::string_view arg) { return arg.size() > 1 && arg.front() == '-'; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::optional<Form> form;
   bool options_done = false;
-  std::vector<std::string> files;
+  std::size_t file_count = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!options_done && arg == "--") {
@@ -121,19 +126,29 @@ int main(int argc, char** argv) {
       const Form asked = arg == "--raw" ? Form::Raw : Form::Json;
       if (form && *form != asked) return UsageError("--raw and --json do not go together");
       form = asked;
-    } else if (!options_done && arg.size() > 1 && arg.front() == '-') {
+    } else if (!options_done && IsOption(arg)) {
       return UsageError("unknown option " + vorlane::DisplayFileName(arg));
     } else {
-      files.emplace_back(arg);
+      ++file_count;
     }
   }
-  if (files.empty()) return UsageError("no FILE given");
+  if (file_count == 0) return UsageError("no FILE given");
   // The raw bytes are an exact contract with no room for a separator.
-  if (form == Form::Raw && files.size() > 1) return UsageError("--raw takes only one FILE");
+  if (form == Form::Raw && file_count > 1) return UsageError("--raw takes only one FILE");
+  if (!::isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
 
+  // The files are taken from the command line as they come, so that memory
+  // does not grow with their number.
   int status = kExitOk;
   bool printed = false;
-  for (const std::string& path : files) {
+  options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string path = argv[i];
+    if (!options_done && path == "--") {
+      options_done = true;
+      continue;
+    }
+    if (!options_done && IsOption(path)) continue;
     // Each file's state and report are gone before the next is read.
     const Outcome outcome = Scan(path);
     if (!outcome.failure.empty()) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "report/build_report.h"
 
+#include <algorithm>
 #include <span>
 
 #include "report/genre_names.h"
@@ -76,28 +77,40 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
 
 ShownField Show(const FieldLine& f, const TagState& state) {
   const std::string_view source = f.source(state);
-  const std::string indent(f.indent, ' ');
   ShownField shown{f.key, {}, {}};
+  std::string& line = shown.line;
+  line.reserve(f.indent + f.label.size() + source.size());
+  line.append(f.indent, ' ');
+  line += f.label;
   if (f.shown == Shown::Pieces) {
     const std::vector<std::string_view> pieces = CommentPieces(source);
-    shown.lines.push_back(Concat({indent, f.label, pieces.empty() ? "" : pieces.front()}));
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       if (i > 0) {
-        shown.lines.push_back(Concat({std::string(kCommentMoreIndent, ' '), pieces[i]}));
+        line += kLineBreak;
+        line.append(kCommentMoreIndent, ' ');
         shown.value += '\n';
       }
+      line += pieces[i];
       shown.value += pieces[i];
     }
     return shown;
   }
-  std::string labelled = Concat({f.label, source});
-  if (f.shown == Shown::Trimmed) TrimInPlace(labelled);
+  line += source;
+  if (f.shown == Shown::Trimmed) {
+    const std::string_view labelled = std::string_view(line).substr(f.indent);
+    const std::string_view kept = Trim(labelled);
+    if (kept.empty()) {
+      line.resize(f.indent);
+    } else {
+      line.resize(static_cast<std::size_t>(kept.data() - line.data()) + kept.size());
+      line.erase(f.indent, static_cast<std::size_t>(kept.data() - labelled.data()));
+    }
+  }
   // The text view cuts every appended string at its first zero byte; the
   // value is what is left after the label.
-  std::string line = Concat({indent, CutAtZero(labelled)});
-  const std::size_t value_at = indent.size() + f.label.size();
-  if (line.size() > value_at) shown.value = line.substr(value_at);
-  shown.lines.push_back(std::move(line));
+  line.resize(std::min(line.size(), line.find('\0')));
+  const std::size_t value_at = f.indent + f.label.size();
+  if (line.size() > value_at) shown.value.assign(line, value_at);
   return shown;
 }
 
@@ -110,9 +123,7 @@ ShownBlock ShowBlock(std::span<const FieldLine> table, const TagState& state) {
 
 void AppendBlock(TextView& view, std::string_view title, const ShownBlock& block) {
   view.Append(Concat({title, kLineBreak}));
-  for (const ShownField& field : block) {
-    for (const std::string& line : field.lines) view.Append(line);
-  }
+  for (const ShownField& field : block) view.Append(field.line);
 }
 
 }  // namespace

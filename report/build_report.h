@@ -20,7 +20,9 @@ inline constexpr std::string_view kFooterWeb = "https://vorlane.example.org/";
 // One field of a block as the report shows it.
 struct ShownField {
   std::string_view key;            // the field's name for scripts
-  std::vector<std::string> lines;  // what the report appends for it, each cut at its first zero byte
+  // What the report appends for it, cut at its first zero byte; a comment's
+  // further pieces start lines of their own (CR LF) under the first.
+  std::string line;
   std::string value;               // the bytes after the label; comment pieces joined by "\n"
 };
 

@@ -20,6 +20,12 @@ std::size_t DesktopSpanEnd(const std::vector<ByteSpan>& spans, std::size_t pos) 
   return 0;
 }
 
+// The end of the run of printable ASCII bytes that starts at `from`.
+std::size_t PlainAsciiRun(std::string_view s, std::size_t from) {
+  while (from < s.size() && s[from] >= 0x20 && s[from] < 0x7F) ++from;
+  return from;
+}
+
 }  // namespace
 
 char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
@@ -82,6 +88,15 @@ std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tab
     std::string shown;
     shown.reserve(line.size());
     for (std::size_t i = 0; i < line.size();) {
+      // Printable ASCII shows as itself, in a file name and in tag text
+      // alike, and is most of a report: copied in runs, as scripts read
+      // whole libraries.
+      const std::size_t plain = PlainAsciiRun(line, i);
+      if (plain > i) {
+        shown.append(line.substr(i, plain - i));
+        i = plain;
+        continue;
+      }
       const std::size_t span_end = DesktopSpanEnd(view.DesktopSpans(), base + i);
       if (span_end != 0) {
         // A file name: UTF-8, up to the end of the path's bytes.

@@ -36,7 +36,19 @@ void AppendJsonChar(std::string& out, char32_t c) {
 // Tag bytes, read as Windows-1250 text.
 void AppendTagString(std::string& out, std::string_view bytes) {
   out += '"';
-  for (const char b : bytes) AppendJsonChar(out, Cp1250ToUnicode(static_cast<std::uint8_t>(b)));
+  for (std::size_t i = 0; i < bytes.size();) {
+    // Printable ASCII other than the quote and the backslash stands for
+    // itself; it is most of any tag.
+    std::size_t plain = i;
+    while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7F && bytes[plain] != '"' &&
+           bytes[plain] != '\\') {
+      ++plain;
+    }
+    out.append(bytes.substr(i, plain - i));
+    if (plain == bytes.size()) break;
+    AppendJsonChar(out, Cp1250ToUnicode(static_cast<std::uint8_t>(bytes[plain])));
+    i = plain + 1;
+  }
   out += '"';
 }
 
