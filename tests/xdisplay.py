@@ -19,10 +19,10 @@ def check(condition, message):
 class Display:
     """An Xvfb server on a free display number, with openbox on it."""
 
-    def __init__(self, window_manager=True):
+    def __init__(self, window_manager=True, screen="1280x1024"):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen + "x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
@@ -107,6 +107,15 @@ class Display:
         for wid in self.x("xdotool", "search", "--onlyvisible", "--pid", str(pid)).split():
             found[wid] = self.x("xdotool", "getwindowname", wid).rstrip("\n")
         return found
+
+    def active_window(self):
+        return int(self.x("xdotool", "getactivewindow").strip() or 0)
+
+    def frame(self, wid):
+        """(x, y, width, height) of wid's frame, caption and borders included."""
+        x, y, w, h, _ = self.geometry(wid)
+        left, right, top, bottom = [int(v) for v in self.prop(wid, "_NET_FRAME_EXTENTS").split(",")]
+        return x - left, y - top, w + left + right, h + top + bottom
 
     def client_list(self):
         """The windows the window manager manages."""

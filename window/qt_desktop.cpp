@@ -7,6 +7,7 @@
 #include "scan/scan_tag_file.h"
 #include "window/Unit1.h"
 #include "window/close_on_signal.h"
+#include "window/startup_id.h"
 #include "window/shown_text.h"
 
 namespace vorlane {
@@ -25,6 +26,7 @@ QtDesktop::~QtDesktop() = default;
 
 QApplication& QtDesktop::App() {
   if (QCoreApplication::instance() == nullptr) {
+    startup_id_ = LaunchStartupId();
     app_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
@@ -54,6 +56,7 @@ void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
   TForm1 form(state, path);
   Form1 = &form;
   const CloseOnSignal session_end(form);
+  MarkStartupId(form, startup_id_);
   form.show();
   // The window the user just asked for comes forward; the launcher's
   // startup id or activation token lets a focus-stealing guard allow it.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
 #include <memory>
 
 #include "scan/desktop.h"
@@ -26,6 +27,7 @@ class QtDesktop final : public Desktop {
   int argc_ = 1;
   char* argv_[2];
   std::unique_ptr<QApplication> app_;
+  QByteArray startup_id_;
 };
 
 }  // namespace vorlane

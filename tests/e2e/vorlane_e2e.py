@@ -13,8 +13,12 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "badinput"))
 from xdisplay import Display, Failure, check  # noqa: E402
+from bad_input import (AUDIO, V2_HEADER, frame, text_frame,  # noqa: E402
+                       twelve_big_frames, twelve_frames_of_line_breaks)
 
 CAPTION = "Vorlane   v2.0"
 BOX_CAPTION = "Vorlane"
@@ -46,7 +50,10 @@ def case_window_properties(display):
     check(types.startswith("_NET_WM_WINDOW_TYPE_UTILITY"), "window type: " + types)
     states = display.prop(wid, "_NET_WM_STATE") or ""
     check("_NET_WM_STATE_ABOVE" in states, "not above other windows: " + states)
-    check("_NET_WM_STATE_SKIP_TASKBAR" in states, "on the taskbar: " + states)
+    # Its own taskbar and Alt+Tab entry, named after the file.
+    check("_NET_WM_STATE_SKIP_TASKBAR" not in states, "kept off the taskbar: " + states)
+    check(display.prop(wid, "_NET_WM_ICON_NAME") == '"sample.mp3"', "icon name: %s" % display.prop(wid, "_NET_WM_ICON_NAME"))
+    check(display.prop(wid, "WM_CLASS") == '"vorlane", "Vorlane"', "class: %s" % display.prop(wid, "WM_CLASS"))
     hints = display.x("xprop", "-id", wid, "WM_NORMAL_HINTS")
     smallest = re.search(r"minimum size: (\d+) by (\d+)", hints)
     largest = re.search(r"maximum size: (\d+) by (\d+)", hints)
@@ -118,6 +125,99 @@ def case_minimise_is_undone(display):
     check(shown(), "minimised again")
     double_click_text(display, wid)
     ends(process, 0, 2, "double click on the text after a minimise")
+
+
+def case_takes_the_focus_and_escape_closes(display):
+    # Launched while another program has the focus, as from a file manager.
+    other = display.start("xlogo")
+    try:
+        others = display.wait_for(lambda: display.x("xdotool", "search", "--onlyvisible", "--name", "xlogo").split(),
+                                  10, "xlogo did not come up")
+        display.activate(others[0])
+        process, wid = viewer(display)
+        display.wait_for(lambda: display.active_window() == int(wid), 5,
+                         "the viewer did not take the focus (active: %s)" % display.active_window())
+        # Typed as a person types: real key events to whatever has the focus.
+        display.x("xdotool", "key", "Escape")
+        ends(process, 0, 2, "Escape")
+    finally:
+        other.terminate()
+        other.wait(5)
+
+
+def case_startup_notification_is_consumed(display):
+    env = dict(display.env, DESKTOP_STARTUP_ID="vorlane-e2e_TIME4242")
+    process = subprocess.Popen([VORLANE, SAMPLE], env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    wid = display.mapped_window(CAPTION)
+    check(display.prop(wid, "_NET_STARTUP_ID") == '"vorlane-e2e_TIME4242"',
+          "startup id: %s" % display.prop(wid, "_NET_STARTUP_ID"))
+    display.activate(wid)
+    display.x("xdotool", "key", "Escape")
+    ends(process, 0, 2, "Escape")
+
+
+def wide_report():
+    return V2_HEADER + text_frame(b"TIT2", b"W" * 2000) + AUDIO
+
+
+def tall_report():
+    return V2_HEADER + text_frame(b"TIT2", b"Tall") + frame(b"COMM", b"\0eng\0" + b"line\r\n" * 300) + AUDIO
+
+
+def crafted_report():
+    """130 KB: a title of 65 534 characters and 65 000 line breaks."""
+    return (V2_HEADER + frame(b"TIT2", b"\0" + b"W" * 65534)
+            + frame(b"COMM", b"\0eng\0" + b"\n" * 65000) + AUDIO)
+
+
+def with_file(data, act):
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "hostile.mp3")
+        with open(path, "wb") as f:
+            f.write(data)
+        return act(path)
+
+
+def peak_rss_mib(process):
+    with open("/proc/%d/status" % process.pid) as f:
+        return int(re.search(r"VmHWM:\s*(\d+) kB", f.read()).group(1)) / 1024
+
+
+def case_small_screen_keeps_the_frame_on_it(_display):
+    display = Display(screen="800x600")
+    try:
+        for name, data in (("wide", wide_report()), ("tall", tall_report()), ("crafted", crafted_report())):
+            def run(path):
+                process, wid = viewer(display, path)
+                # openbox has framed it once the extents are there.
+                display.wait_for(lambda: display.prop(wid, "_NET_FRAME_EXTENTS"), 5, "no frame extents")
+                time.sleep(0.3)
+                x, y, w, h = display.frame(wid)
+                check(x >= 0 and y >= 0 and x + w <= 800 and y + h <= 600,
+                      "%s: frame %dx%d at %d,%d is not inside 800x600" % (name, w, h, x, y))
+                display.activate(wid)
+                display.x("xdotool", "key", "Escape")
+                ends(process, 0, 5, name)
+            with_file(data, run)
+    finally:
+        display.close()
+
+
+def case_hostile_files_stay_small(display):
+    limit = 200
+    for name, data in (("crafted 130 KB", crafted_report()), ("twelve 65 535-byte frames", twelve_big_frames()),
+                       ("262 000 lines", twelve_frames_of_line_breaks())):
+        def run(path):
+            process, wid = viewer(display, path)
+            time.sleep(0.5)
+            peak = peak_rss_mib(process)
+            print("%s: peak RSS %.1f MiB" % (name, peak))
+            check(peak < limit, "%s: peak RSS %.0f MiB" % (name, peak))
+            display.activate(wid)
+            display.x("xdotool", "key", "Escape")
+            ends(process, 0, 10, name)
+        with_file(data, run)
 
 
 def box(display, *args):
@@ -208,7 +308,7 @@ def case_named_wayland_falls_back_to_x(display):
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
-NEEDS_NO_DISPLAY = {"without_display"}
+NEEDS_NO_DISPLAY = {"without_display", "small_screen_keeps_the_frame_on_it"}
 
 
 def main():
