@@ -3,16 +3,28 @@
 # with `cpack`. Included from the top-level CMakeLists.txt after the targets.
 include(GNUInstallDirs)
 
+# Who answers for the package, named the same in every file that names them.
+set(vorlane_maintainer "Vorlane developers <maintainers@vorlane.example.org>")
+set(vorlane_homepage "https://vorlane.example.org/")
+
+# Folders the install makes get the usual modes whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 install(TARGETS vorlane-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(vorlane_programs vorlane-report)
 set(vorlane_man_pages vorlane-report.1)
 
 # The desktop part comes with the window program: the entry that offers it in
 # the file managers' "Open With" menu on MP3 files, and its icon.
 if(TARGET vorlane)
   install(TARGETS vorlane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  list(APPEND vorlane_programs vorlane)
   list(APPEND vorlane_man_pages vorlane.1)
 
   install(FILES resources/vorlane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # What software centres show of the program.
+  install(FILES resources/org.example.vorlane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
   find_package(Qt6 REQUIRED COMPONENTS Gui)
   add_executable(render_icon resources/render_icon.cpp)
@@ -54,21 +66,59 @@ foreach(page IN LISTS vorlane_man_pages)
 endforeach()
 add_custom_target(vorlane_man_pages ALL DEPENDS ${man_gzs})
 
+# The stripped programs also lose the compiler's notes, as Debian's own
+# packages do.
+foreach(program IN LISTS vorlane_programs)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(
+        COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
+
+# The licence in Debian's machine-readable form and the release's changelog,
+# compressed without a name or time stamp.
+set(doc_dir "${CMAKE_CURRENT_BINARY_DIR}/doc")
+set(changelog "${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog")
+add_custom_command(
+  OUTPUT "${doc_dir}/copyright"
+  COMMAND "${CMAKE_COMMAND}" -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright.in
+          -DLICENSE=${CMAKE_CURRENT_SOURCE_DIR}/LICENSE "-DMAINTAINER=${vorlane_maintainer}"
+          -DHOMEPAGE=${vorlane_homepage} -DOUTPUT=${doc_dir}/copyright
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/DebianCopyright.cmake
+  DEPENDS packaging/copyright.in LICENSE cmake/DebianCopyright.cmake
+  COMMENT "Writing the package's copyright file"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${doc_dir}/changelog.gz"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${doc_dir}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${changelog}" "${doc_dir}/changelog"
+  COMMAND gzip -9nf "${doc_dir}/changelog"
+  DEPENDS "${changelog}"
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(vorlane_docs ALL DEPENDS "${doc_dir}/copyright" "${doc_dir}/changelog.gz")
+install(FILES "${doc_dir}/copyright" "${doc_dir}/changelog.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vorlane)
 set(CPACK_PACKAGE_VENDOR "Vorlane developers")
-set(CPACK_PACKAGE_CONTACT "Vorlane developers")
+set(CPACK_PACKAGE_CONTACT "${vorlane_maintainer}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "shows the ID3 tags of one MP3 file")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vorlane developers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${vorlane_maintainer}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${vorlane_homepage}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Without desktop-file-utils no MIME cache lists the entry, and "Open With"
-# does not offer Vorlane; the icon theme gives the icon folders their index.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, hicolor-icon-theme")
+# does not offer Vorlane; the icon theme gives the icon folders their index;
+# Qt's Wayland platform shows the window where there is no X server.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, hicolor-icon-theme, qt6-wayland")
 # CPack puts the summary first and indents these lines below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Vorlane is offered in the file manager's Open With menu on MP3 files.
@@ -77,4 +127,10 @@ file's ID3v1 and ID3v2 tags; a double click on the text closes it.
 The file is never written.
 
 vorlane-report prints the same report in a terminal.")
+# The time stamps in the package come from the source, found when cpack runs;
+# the modes cpack gives the archive's members do not come from the umask.
+set(CPACK_VORLANE_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+set(CPACK_VORLANE_CHANGELOG "${changelog}")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_SOURCE_DIR}/cmake/PackageDate.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/DebMemberModes.cmake")
 include(CPack)

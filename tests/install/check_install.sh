@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks what `cmake --install` and `cpack` make of a build tree.
-# Usage: check_install.sh tree|package BUILD_DIR SOURCE_DIR WITH_WINDOW(yes|no) VERSION
+# Usage: check_install.sh tree|package|release BUILD_DIR SOURCE_DIR WITH_WINDOW(yes|no) VERSION
 set -uo pipefail
 mode=$1 build=$2 source=$3 with_window=$4 version=$5
+
+maintainer="Vorlane developers <maintainers@vorlane.example.org>"
+# Lintian's notes that a release may keep, each for a reason:
+# - hardening-no-fortify-functions: the programs are built with
+#   _FORTIFY_SOURCE, but their one unchecked call, read() into a caller's
+#   buffer, has no size the compiler knows, and the rest come from the C++
+#   runtime that vorlane-report carries inside.
+lintian_kept=(hardening-no-fortify-functions)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -14,6 +22,8 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 expected() {
   echo "755 bin/vorlane-report"
   echo "644 share/man/man1/vorlane-report.1.gz"
+  echo "644 share/doc/vorlane/copyright"
+  echo "644 share/doc/vorlane/changelog.gz"
   if [ "$with_window" = yes ]; then
     echo "755 bin/vorlane"
     echo "644 share/applications/vorlane.desktop"
@@ -21,6 +31,7 @@ expected() {
     echo "644 share/icons/hicolor/48x48/apps/vorlane.png"
     echo "644 share/icons/hicolor/scalable/apps/vorlane.svg"
     echo "644 share/man/man1/vorlane.1.gz"
+    echo "644 share/metainfo/org.example.vorlane.metainfo.xml"
   fi
 }
 
@@ -53,6 +64,63 @@ entry_key() {  # file key value
   local got
   got=$(sed -n "s/^$2=//p" "$1")
   [ "$got" = "$3" ] || fail "desktop entry $2 is '$got', expected '$3'"
+}
+
+# A tool a check needs; missing, it fails the check rather than skip it.
+need() { command -v "$1" >/dev/null || { fail "$1 is not installed"; return 1; }; }
+
+# The AppStream data software centres read, valid and in step with the
+# desktop entry, the version and the maintainer.
+check_metainfo() {  # install-root
+  local root=$1 usr=$1/usr
+  if need appstreamcli; then
+    appstreamcli validate-tree --no-net --pedantic "$root" >"$work/appstream" 2>&1 \
+      || fail "appstreamcli validate-tree failed"
+    grep -Eq '^[EWIP]: ' "$work/appstream" && fail "appstreamcli has hints"
+    grep -Eq '^[EWIP]: |failed' "$work/appstream" && cat "$work/appstream" >&2
+  fi
+  python3 - "$usr/share/metainfo/org.example.vorlane.metainfo.xml" "$usr/share/applications" \
+    "$version" "$maintainer" "$source/docs/screenshots" <<'PY' || fail "metainfo is out of step"
+import os, struct, sys, xml.etree.ElementTree as ET
+meta, apps, version, maintainer, shots = sys.argv[1:]
+root = ET.parse(meta).getroot()
+problems = []
+def want(ok, what):
+    if not ok:
+        problems.append(what)
+want(root.get("type") == "desktop-application", "component type")
+want(root.findtext("id") == "org.example.vorlane", "id")
+for field in ("metadata_license", "project_license"):
+    want(root.findtext(field) == "MIT", field)
+launchable = root.findtext("launchable[@type='desktop-id']") or ""
+entry = os.path.join(apps, launchable)
+want(launchable and os.path.isfile(entry), f"launchable {launchable!r} is not installed")
+mime = set()
+if os.path.isfile(entry):
+    for line in open(entry, encoding="utf-8"):
+        if line.startswith("MimeType="):
+            mime = {m for m in line.strip()[len("MimeType="):].split(";") if m}
+want({m.text for m in root.findall("provides/mediatype")} == mime, "media types differ from the desktop entry's")
+releases = root.findall("releases/release")
+want(releases and releases[0].get("version") == version, f"newest release is not {version}")
+want(root.findtext("update_contact") == maintainer[maintainer.find("<") + 1:-1], "update_contact")
+want((root.find("content_rating") is not None
+      and root.find("content_rating").get("type", "").startswith("oars-")), "content rating")
+images = root.findall("screenshots/screenshot/image")
+want(images, "no screenshot")
+for image in images:
+    shot = os.path.join(shots, image.text.rsplit("/", 1)[-1])
+    if not os.path.isfile(shot):
+        problems.append(f"screenshot {image.text} is not in docs/screenshots")
+        continue
+    with open(shot, "rb") as f:
+        width, height = struct.unpack(">II", f.read(24)[16:24])
+    want((image.get("width"), image.get("height")) == (str(width), str(height)),
+         f"screenshot size is not {width}x{height}")
+for p in problems:
+    print("metainfo:", p, file=sys.stderr)
+sys.exit(1 if problems else 0)
+PY
 }
 
 check_tree() {
@@ -90,7 +158,11 @@ check_tree() {
   entry_key "$entry" MimeType "audio/mpeg;"
   entry_key "$entry" NoDisplay true
   entry_key "$entry" Terminal false
+  # The launcher's busy cursor ends when a window of this class maps.
+  entry_key "$entry" StartupNotify true
+  entry_key "$entry" StartupWMClass Vorlane
   [ "$(grep -c '^Comment=' "$entry")" = 1 ] || fail "desktop entry needs one Comment"
+  check_metainfo "$root"
 
   # The icon sizes the theme directories promise, the drawn size unchanged.
   local size
@@ -116,14 +188,71 @@ PY
   grep -q 'Use popup menu on .MP3 file' "$work/stderr" || fail "installed vorlane did not say what it needs"
 }
 
-check_package() {
+# Packs the build tree; sets deb to the one package file made.
+make_package() {
   (cd "$build" && cpack -B "$work/pkg" >"$work/cpack.log" 2>&1) \
-    || { cat "$work/cpack.log" >&2; fail "cpack failed"; return; }
-  local arch debs
+    || { cat "$work/cpack.log" >&2; fail "cpack failed"; return 1; }
+  local debs=("$work"/pkg/vorlane_*.deb)
+  [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || { fail "cpack made no single vorlane_*.deb"; return 1; }
+  deb=${debs[0]}
+}
+
+# The licence in Debian's machine-readable form, its text exactly LICENSE's,
+# and the release's changelog, compressed reproducibly and in step with the
+# package.
+check_docs() {  # unpacked-root
+  local doc=$1/usr/share/doc/vorlane
+  python3 - "$doc/copyright" "$source/LICENSE" "$maintainer" <<'PY' || fail "copyright file is not DEP-5 with the licence"
+import re, sys
+copyright, license_file, maintainer = sys.argv[1:]
+paragraphs = []
+for block in re.split(r"\n\s*\n", open(copyright, encoding="utf-8").read().strip()):
+    fields, key = {}, None
+    for line in block.split("\n"):
+        if line[:1] in (" ", "\t"):
+            fields[key] += "\n" + ("" if line.strip() == "." else line[1:])
+        else:
+            key, _, value = line.partition(":")
+            fields[key] = value.strip()
+    paragraphs.append(fields)
+problems = []
+header, rest = paragraphs[0], paragraphs[1:]
+if header.get("Format") != "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/":
+    problems.append("no DEP-5 Format line")
+if header.get("Upstream-Contact") != maintainer:
+    problems.append("Upstream-Contact is not the maintainer")
+files = [p for p in rest if p.get("Files") == "*"]
+license_text = open(license_file, encoding="utf-8").read()
+holder = re.search(r"^Copyright \(c\) (.+)$", license_text, re.M)
+if not files or files[0].get("License") != "Expat" or not holder or files[0].get("Copyright") != holder.group(1):
+    problems.append("no Files: * paragraph under Expat with LICENSE's holder")
+texts = [p["License"].split("\n", 1) for p in rest if "Files" not in p and "License" in p]
+body = license_text[holder.end():].strip() if holder else None
+if [t[0] for t in texts] != ["Expat"] or len(texts[0]) < 2 or texts[0][1].strip() != body:
+    problems.append("the Expat paragraph's text is not LICENSE's")
+for p in problems:
+    print("copyright:", p, file=sys.stderr)
+sys.exit(1 if problems else 0)
+PY
+
+  local changelog=$doc/changelog.gz
+  [ -f "$changelog" ] || { fail "no changelog.gz"; return; }
+  gzip -t "$changelog" || { fail "changelog.gz is not gzip"; return; }
+  # gzip -n leaves the flags' name bit and the time stamp zero.
+  [ "$(od -An -tx1 -j3 -N5 "$changelog" | tr -d ' \n')" = 0000000000 ] \
+    || fail "changelog.gz records a name or a time stamp"
+  zcat "$changelog" >"$work/changelog"
+  local got
+  got=$(dpkg-parsechangelog -l "$work/changelog" -S Version) || fail "changelog does not parse"
+  [ "$got" = "$version" ] || fail "changelog's latest version is '$got', expected $version"
+  got=$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer)
+  [ "$got" = "$maintainer" ] || fail "changelog's latest entry is signed by '$got'"
+}
+
+check_package() {
+  local deb arch
+  make_package || return
   arch=$(dpkg --print-architecture)
-  debs=("$work"/pkg/vorlane_*.deb)
-  [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || { fail "cpack made no single vorlane_*.deb"; return; }
-  local deb=${debs[0]}
   [ "$(basename "$deb")" = "vorlane_${version}_${arch}.deb" ] || fail "package file is named $(basename "$deb")"
 
   field() { dpkg-deb -f "$deb" "$1"; }
@@ -131,7 +260,7 @@ check_package() {
   [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
   [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
   [ "$(field Section)" = sound ] || fail "Section is '$(field Section)'"
-  [ "$(field Maintainer)" = "Vorlane developers" ] || fail "Maintainer is '$(field Maintainer)'"
+  [ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is '$(field Maintainer)'"
   local description
   description=$(field Description)
   grep -q 'ID3 tags' <<<"${description%%$'\n'*}" || fail "Description has no summary"
@@ -148,8 +277,11 @@ check_package() {
   done
   ! grep -Eq 'dev(,| |$)' <<<"$depends" || fail "Depends names a development package: $depends"
   # "Open With" lists only what the MIME cache that desktop-file-utils writes names.
+  # Qt's Wayland platform shows the window on desktops without X.
   [ "$with_window" = no ] || grep -q 'desktop-file-utils' <<<"$(field Recommends)" \
     || fail "Recommends lacks desktop-file-utils: $(field Recommends)"
+  [ "$with_window" = no ] || grep -q 'qt6-wayland' <<<"$(field Recommends)" \
+    || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 
   listed_deb "$deb" >"$work/deb"
   same_list "package contents" "$work/deb"
@@ -163,12 +295,56 @@ check_package() {
     cmp -s "$work/unpacked/usr/$f" "$source/resources/${f##*/}" || fail "packaged $f differs from resources/"
   done
   grep -q 'not stripped' <<<"$(file "$work/unpacked/usr/bin/"*)" && fail "packaged programs are not stripped"
+  check_docs "$work/unpacked"
+}
+
+# What a release build must give: a package lintian accepts, and programs
+# hardened and free of the folders they were built in.
+check_release() {
+  local deb
+  make_package || return
+  if need lintian; then
+    # Every tag but the kept notes fails; the long form says why.
+    lintian --fail-on none --pedantic --display-info --display-experimental "$deb" >"$work/lintian" 2>&1 \
+      || fail "lintian could not check the package"
+    local tags
+    tags=$(grep -E '^[A-Z]: ' "$work/lintian" | grep -vE "^I: vorlane: ($(IFS='|'; echo "${lintian_kept[*]}"))( |$)")
+    [ -z "$tags" ] || { fail "lintian:"; echo "$tags" >&2; }
+    grep -q '^E: ' "$work/lintian" && grep -v '^[A-Z]: ' "$work/lintian" >&2
+  fi
+
+  dpkg-deb -x "$deb" "$work/unpacked"
+  local program
+  for program in "$work"/unpacked/usr/bin/*; do
+    local name=${program##*/} dynamic
+    dynamic=$(readelf -d -W "$program")
+    [ "$(readelf -h "$program" | awk '$1 == "Type:" { print $2 }')" = DYN ] && grep -q 'FLAGS_1.*PIE' <<<"$dynamic" \
+      || fail "$name is not a position-independent executable"
+    grep -q 'GNU_RELRO' <<<"$(readelf -l -W "$program")" || fail "$name has no RELRO segment"
+    grep -Eq 'BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic" || fail "$name does not bind at start-up"
+    grep -q '__stack_chk_fail' <<<"$(readelf --dyn-syms -W "$program")" || fail "$name has no stack protector"
+  done
+  # What the binaries cannot show: every shipped source is compiled fortified.
+  python3 - "$build/compile_commands.json" <<'PY' || fail "shipped code is compiled without the hardening flags"
+import json, re, sys
+flags = ("-D_FORTIFY_SOURCE=", "-fstack-protector-strong", "-fstack-clash-protection")
+shipped = re.compile(r"/(scan|report|cli|window)/[^/]+\.cpp$")
+bad = [c["file"] for c in json.load(open(sys.argv[1]))
+       if shipped.search(c["file"]) and not all(f in c["command"] for f in flags)]
+for f in bad:
+    print("not hardened:", f, file=sys.stderr)
+sys.exit(1 if bad else 0)
+PY
+  local leaked
+  leaked=$(grep -rlF -e "$source" -e "$build" "$work/unpacked")
+  [ -z "$leaked" ] || fail "build folders are named in: ${leaked//$work\/unpacked/}"
 }
 
 case $mode in
   tree) check_tree ;;
   package) check_package ;;
-  *) echo "usage: $0 tree|package BUILD_DIR SOURCE_DIR WITH_WINDOW VERSION" >&2; exit 2 ;;
+  release) check_release ;;
+  *) echo "usage: $0 tree|package|release BUILD_DIR SOURCE_DIR WITH_WINDOW VERSION" >&2; exit 2 ;;
 esac
 [ "$failures" = 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
 echo "$mode: all checks passed"
