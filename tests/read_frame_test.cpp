@@ -105,6 +105,28 @@ TEST(ReadFrameTest, ShortHeaderAtEndOfFileStopsWithoutTouchingFields) {
   EXPECT_FALSE(state.HasV2);
 }
 
+// A header read that comes up short (1 to 10 bytes left) overwrites only
+// the bytes that arrived; the rest of FrameHeader keeps the previous frame's.
+TEST(ReadFrameTest, ShortHeaderReadKeepsTheUnreadHeaderBytes) {
+  const std::string first = TextFrame("TIT2", "Song");
+  for (std::size_t left = 1; left <= 10; ++left) {
+    SCOPED_TRACE(left);
+    const std::string tail = std::string("ABCDEFGHIJ").substr(0, left);
+    MemoryTagFile file(first + tail);
+    TagState state;
+    ASSERT_TRUE(ReadFrame(file, state));
+    const auto before = state.FrameHeader;
+    EXPECT_FALSE(ReadFrame(file, state));
+    for (std::size_t i = 0; i < kFrameHeaderSize; ++i) {
+      EXPECT_EQ(state.FrameHeader[i], i < left ? static_cast<std::uint8_t>(tail[i]) : before[i]) << i;
+    }
+    EXPECT_EQ(file.position(), first.size() + left);
+    EXPECT_EQ(state.FrameSize, 5);
+    EXPECT_EQ(state.Title, "Song");
+    EXPECT_TRUE(state.HasV2);
+  }
+}
+
 TEST(ReadFrameTest, GenreTextIsCappedAt1024Bytes) {
   EXPECT_EQ(GenreFromValue("(1)" + std::string(2000, 'g')).size(), 1024u);
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "scan/memory_tag_file.h"
 #include "scan/scan_tag_file.h"
 #include "tag_bytes.h"
@@ -154,6 +157,82 @@ TEST(BuildReportTest, PathIsTrimmedByTheFinalTrimOnly) {
   TagState s;
   s.HasV2 = true;
   EXPECT_EQ(ReportLines(s, " \t/x y .mp3 ")[0], "/x y .mp3 ");
+}
+
+// The value of a field is what its report line shows after the label, with
+// the line's trims and its cut at a zero byte; a comment's pieces are joined
+// by "\n".
+TEST(ShowTagsTest, ValuesAreTheTextAfterTheLabel) {
+  struct Case {
+    const char* name;
+    TagState state;
+    bool v1;  // which block holds the field
+    std::string_view key;
+    std::string value;
+  };
+  const auto v1 = [](V1Fields f) {
+    TagState s;
+    const std::string r = V1Record(f);
+    std::copy(r.begin(), r.end(), s.V1Tag.begin());
+    s.HasV1 = true;
+    return s;
+  };
+  const auto v2 = [](ByteString TagState::*field, std::string value) {
+    TagState s;
+    s.HasV2 = true;
+    s.*field = std::move(value);
+    return s;
+  };
+  const Case cases[] = {
+      {"v1 title keeps its leading space", v1({.title = " Song  "}), true, "title", " Song"},
+      {"v1 empty title", v1({}), true, "title", ""},
+      {"v1 year", v1({.year = "1999"}), true, "year", "1999"},
+      {"v1 genre 17", v1({.genre = 17}), true, "genre", "Rock"},
+      {"v1 genre 255 has no name", v1({.genre = 255}), true, "genre", ""},
+      {"v1 comment keeps trailing spaces", v1({.comment = "hi  "}), true, "comment", "hi  "},
+      {"v1 comment before a track number", v1({.comment = "c\x00\x07"s}), true, "comment", "c"},
+      {"v2 title trimmed", v2(&TagState::Title, " \x01 Song \x00 "s), false, "title", "Song"},
+      {"v2 title cut at a zero byte", v2(&TagState::Title, "A\x00" "B"s), false, "title", "A"},
+      {"v2 space before the zero byte stays", v2(&TagState::Title, "A \x00" "B"s), false, "title", "A "},
+      {"v2 genre with a leading space", v2(&TagState::Genre, " Rock"), false, "genre", "Rock"},
+      {"v2 composer as stored", v2(&TagState::Composer, " x "), false, "composer", " x "},
+      {"v2 composer over two lines", v2(&TagState::Composer, "one\r\ntwo"), false, "composer", "one\r\ntwo"},
+      {"v2 url cut at a zero byte", v2(&TagState::URL, "http://a\x00tail"s), false, "url", "http://a"},
+      {"v2 comment pieces", v2(&TagState::Comment, "first\r\nsecond\rthird\n\nfifth\r\n\x00hidden"s), false,
+       "comment", "first\nsecond\nthird\n\nfifth"},
+      {"v2 comment of CR LF only", v2(&TagState::Comment, "\r\n"), false, "comment", ""},
+      {"v2 empty track", v2(&TagState::Track, ""), false, "track", ""},
+  };
+  for (const Case& c : cases) {
+    const ShownTags tags = ShowTags(c.state);
+    const std::optional<ShownBlock>& block = c.v1 ? tags.v1 : tags.v2;
+    ASSERT_TRUE(block.has_value()) << c.name;
+    const auto field = std::find_if(block->begin(), block->end(),
+                                    [&](const ShownField& f) { return f.key == c.key; });
+    ASSERT_NE(field, block->end()) << c.name;
+    EXPECT_EQ(field->value, c.value) << c.name;
+  }
+}
+
+TEST(ShowTagsTest, BlocksKeysAndGenreNumber) {
+  const TagState both = Scanned(V2Header() + TextFrame("TIT2", "Song") + Audio(200) +
+                                V1Record({.title = "T", .genre = 147}));
+  const ShownTags tags = ShowTags(both);
+  ASSERT_TRUE(tags.v1 && tags.v2);
+  const auto keys = [](const ShownBlock& b) {
+    std::vector<std::string_view> k;
+    for (const ShownField& f : b) k.push_back(f.key);
+    return k;
+  };
+  EXPECT_EQ(keys(*tags.v1),
+            (std::vector<std::string_view>{"title", "artist", "album", "year", "genre", "comment"}));
+  EXPECT_EQ(keys(*tags.v2),
+            (std::vector<std::string_view>{"title", "artist", "album", "year", "genre", "comment", "composer",
+                                           "orig_artist", "copyright", "url", "encoded_by", "track"}));
+  EXPECT_EQ(tags.v1_genre_number, 147);
+
+  EXPECT_FALSE(ShowTags(Scanned(Audio(200) + V1Record({}))).v2.has_value());
+  EXPECT_FALSE(ShowTags(Scanned(V2Header() + TextFrame("TIT2", "Song") + Audio(200))).v1.has_value());
 }
 
 TEST(CommentPiecesTest, SplitsAtCrLfOrEitherAlone) {
