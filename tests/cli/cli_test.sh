@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # vorlane-report as a user meets it: options, exit statuses, and the two
 # output forms of the same report.
-# Usage: cli_test.sh VORLANE_REPORT SAMPLE_MP3
+# Usage: cli_test.sh VORLANE_REPORT SAMPLE_MP3 VERSION
 set -u
 bin=$1
 sample=$2
+version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0
@@ -42,12 +43,54 @@ check "unknown option"          2 ''                                'unknown opt
 check "raw with two files"       2 ''                                '--raw takes only one FILE'    -- --raw "$sample" "$sample"
 check "raw and json"            2 ''                                'do not go together'           -- --raw --json "$sample"
 check "help"                    0 'usage: vorlane-report'           ''                             -- --help
+check "version"                 0 "^vorlane-report ${version//./\\.}\$"  ''                        -- --version
+check "licence"                 0 '^MIT License$'                  ''                             -- --version
 check "report"                  0 '^ +Title: Žluťoučký kůň$'        ''                             -- "$sample"
 check "missing file"            1 ''                                'cannot open: No such file'    -- "$work/none.mp3"
 check "directory"               1 ''                                'not a regular file'           -- "$work"
 check "nine bytes"              1 ''                                'too short or unreadable'      -- "$work/nine.mp3"
 check "no tag"                  1 ''                                'no ID3v1 or ID3v2 tag found'  -- "$work/untagged.mp3"
 check "file after --"           0 'Comment: ID3v1 comment'          ''                             -- -- "$work/-dash.mp3"
+
+# Several files: each report in the order given, one empty line between
+# them; a file without a report gets one line on stderr and the others print.
+pass_if() {
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $name"
+  fi
+}
+cp "$sample" "$work/first.mp3"
+cp "$sample" "$work/second.mp3"
+{ "$bin" "$work/first.mp3"; echo; "$bin" "$work/second.mp3"; } >"$work/want"
+"$bin" "$work/first.mp3" "$work/none.mp3" "$work/second.mp3" >"$work/out" 2>"$work/err"
+got=$?
+name="several files, one missing in the middle"
+pass_if [ "$got" -eq 1 ]
+pass_if cmp -s "$work/want" "$work/out"
+pass_if [ "$(wc -l <"$work/err")" -eq 1 ]
+pass_if grep -q "none.mp3: cannot open: No such file" "$work/err"
+
+name="several files, all with a report"
+"$bin" "$work/first.mp3" "$work/second.mp3" >"$work/out" 2>"$work/err"
+pass_if [ $? -eq 0 ]
+pass_if cmp -s "$work/want" "$work/out"
+
+# A FIFO with no writer would block an open: it is refused like any file
+# that is not regular, and the run goes on and ends.
+mkfifo "$work/fifo.mp3"
+name="a FIFO among the files"
+timeout 20 "$bin" "$work/first.mp3" "$work/fifo.mp3" "$work/second.mp3" >"$work/out" 2>"$work/err"
+got=$?
+pass_if [ "$got" -eq 1 ]
+pass_if cmp -s "$work/want" "$work/out"
+pass_if grep -q "fifo.mp3: not a regular file" "$work/err"
+name="a FIFO among the files, --json"
+timeout 20 "$bin" --json "$work/fifo.mp3" "$work/first.mp3" >"$work/out" 2>"$work/err"
+pass_if [ $? -eq 1 ]
+pass_if [ "$(wc -l <"$work/out")" -eq 2 ]
 
 # The default form is the raw form decoded: same lines, CR LF become LF,
 # Windows-1250 bytes become UTF-8.
