@@ -28,4 +28,5 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl
 # Debian and AppStream checkers the release package must pass.
 TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils x11-apps imagemagick clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev file groff-base lintian appstream git
-  python3 python3-mutagen id3v2 eyed3)
+  python3 python3-mutagen id3v2 eyed3
+  weston xwayland qt6-wayland dbus at-spi2-core python3-pyatspi procps fonts-noto-cjk)
