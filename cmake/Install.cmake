@@ -101,6 +101,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(vorlane_docs ALL DEPENDS "${doc_dir}/copyright" "${doc_dir}/changelog.gz")
 install(FILES "${doc_dir}/copyright" "${doc_dir}/changelog.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Where lintian is wrong about the package, and why.
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vorlane)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vorlane)

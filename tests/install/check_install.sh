@@ -7,10 +7,10 @@ mode=$1 build=$2 source=$3 with_window=$4 version=$5
 
 maintainer="Vorlane developers <maintainers@vorlane.example.org>"
 # Lintian's notes that a release may keep, each for a reason:
-# - hardening-no-fortify-functions: the programs are built with
-#   _FORTIFY_SOURCE, but their one unchecked call, read() into a caller's
-#   buffer, has no size the compiler knows, and the rest come from the C++
-#   runtime that vorlane-report carries inside.
+# - hardening-no-fortify-functions: the viewer is built with _FORTIFY_SOURCE,
+#   but its one call that glibc could check, read() into a caller's buffer,
+#   has no size the compiler knows.
+# Where lintian is wrong, the package overrides it (packaging/lintian-overrides).
 lintian_kept=(hardening-no-fortify-functions)
 
 work=$(mktemp -d)
@@ -24,6 +24,7 @@ expected() {
   echo "644 share/man/man1/vorlane-report.1.gz"
   echo "644 share/doc/vorlane/copyright"
   echo "644 share/doc/vorlane/changelog.gz"
+  echo "644 share/lintian/overrides/vorlane"
   if [ "$with_window" = yes ]; then
     echo "755 bin/vorlane"
     echo "644 share/applications/vorlane.desktop"
@@ -322,7 +323,10 @@ check_release() {
       || fail "$name is not a position-independent executable"
     grep -q 'GNU_RELRO' <<<"$(readelf -l -W "$program")" || fail "$name has no RELRO segment"
     grep -Eq 'BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic" || fail "$name does not bind at start-up"
-    grep -q '__stack_chk_fail' <<<"$(readelf --dyn-syms -W "$program")" || fail "$name has no stack protector"
+    # A static program names no library function; its flags are checked below.
+    if grep -q '(NEEDED)' <<<"$dynamic"; then
+      grep -q '__stack_chk_fail' <<<"$(readelf --dyn-syms -W "$program")" || fail "$name has no stack protector"
+    fi
   done
   # What the binaries cannot show: every shipped source is compiled fortified.
   python3 - "$build/compile_commands.json" <<'PY' || fail "shipped code is compiled without the hardening flags"
