@@ -13,7 +13,7 @@ std::size_t ReadAheadFile::ReadSome(void* buffer, std::size_t n) {
   begin_ += got;
   if (got < n) {
     const std::size_t rest = n - got;
-    if (rest >= buffer_.size()) {
+    if (!sequential_ || rest >= buffer_.size()) {
       got += inner_.ReadSome(out + got, rest);
     } else {
       std::size_t filled = 0;
@@ -42,6 +42,7 @@ void ReadAheadFile::Seek(std::int64_t position) {
   inner_.Seek(position);
   begin_ = end_ = 0;
   position_ = position;
+  sequential_ = false;
 }
 
 }  // namespace vorlane
