@@ -86,10 +86,15 @@ TEST(HeldToTheScreen, AReportLargerThanTheScreenGivesAWindowInsideIt) {
     const QSize most = form.MaxTrackingSize();
     EXPECT_LT(most.width(), TestScreen().width()) << c.what << ": room is left for the frame";
     EXPECT_LT(most.height(), TestScreen().height()) << c.what;
-    if (c.wide) EXPECT_EQ(form.OuterWidth(), most.width()) << c.what;
-    if (c.tall) EXPECT_EQ(form.OuterHeight(), most.height()) << c.what;
-    // The direction that fits keeps the sizing rule, with room for the bar.
-    if (!c.tall) EXPECT_EQ(form.OuterHeight(), LinesHeight(form) + Bar(form)) << c.what;
+    if (c.wide) {
+      EXPECT_EQ(form.OuterWidth(), most.width()) << c.what;
+    }
+    if (c.tall) {
+      EXPECT_EQ(form.OuterHeight(), most.height()) << c.what;
+    } else {
+      // The direction that fits keeps the sizing rule, with room for the bar.
+      EXPECT_EQ(form.OuterHeight(), LinesHeight(form) + Bar(form)) << c.what;
+    }
     EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), c.wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff)
         << c.what;
     EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), c.tall ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff)
