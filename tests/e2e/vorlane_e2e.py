@@ -166,9 +166,10 @@ def tall_report():
 
 
 def crafted_report():
-    """130 KB: a title of 65 534 characters and 65 000 line breaks."""
+    """130 KB: a title of 65 534 characters and 65 000 line breaks; the
+    comment ends in a letter, so the trim leaves its line breaks."""
     return (V2_HEADER + frame(b"TIT2", b"\0" + b"W" * 65534)
-            + frame(b"COMM", b"\0eng\0" + b"\n" * 65000) + AUDIO)
+            + frame(b"COMM", b"\0eng\0" + b"\n" * 65000 + b"x") + AUDIO)
 
 
 def with_file(data, act):
