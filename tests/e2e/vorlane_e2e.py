@@ -138,6 +138,11 @@ def case_takes_the_focus_and_escape_closes(display):
         display.wait_for(lambda: display.active_window() == int(wid), 5,
                          "the viewer did not take the focus (active: %s)" % display.active_window())
         # Typed as a person types: real key events to whatever has the focus.
+        # Alt+Tab leaves it and comes back: it is in the window cycle.
+        display.x("xdotool", "key", "alt+Tab")
+        display.wait_for(lambda: display.active_window() == int(others[0]), 5, "Alt+Tab did not leave the viewer")
+        display.x("xdotool", "key", "alt+Tab")
+        display.wait_for(lambda: display.active_window() == int(wid), 5, "Alt+Tab did not reach the viewer")
         display.x("xdotool", "key", "Escape")
         ends(process, 0, 2, "Escape")
     finally:
