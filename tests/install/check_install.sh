@@ -189,11 +189,14 @@ PY
   grep -q 'Use popup menu on .MP3 file' "$work/stderr" || fail "installed vorlane did not say what it needs"
 }
 
-# Packs the build tree; sets deb to the one package file made.
+# Packs the build tree into a folder of its own; sets deb to the one package
+# file made. Usage: make_package [folder-name [cpack-options...]]
 make_package() {
-  (cd "$build" && cpack -B "$work/pkg" >"$work/cpack.log" 2>&1) \
-    || { cat "$work/cpack.log" >&2; fail "cpack failed"; return 1; }
-  local debs=("$work"/pkg/vorlane_*.deb)
+  local out=$work/${1:-pkg}
+  [ $# = 0 ] || shift
+  (cd "$build" && cpack -B "$out" "$@" >"$out.log" 2>&1) \
+    || { cat "$out.log" >&2; fail "cpack failed"; return 1; }
+  local debs=("$out"/vorlane_*.deb)
   [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || { fail "cpack made no single vorlane_*.deb"; return 1; }
   deb=${debs[0]}
 }
@@ -301,9 +304,28 @@ check_package() {
 
 # What a release build must give: a package lintian accepts, and programs
 # hardened and free of the folders they were built in.
+# Every time stamp in the package, as tar lists it in UTC.
+package_times() { dpkg-deb --fsys-tarfile "$1" | TZ=UTC0 tar -tv --full-time | awk '{ print $4, $5 }' | sort -u; }
+
 check_release() {
   local deb
+  unset SOURCE_DATE_EPOCH
+  # Outside a git checkout the time stamps are the release's in the changelog.
+  mkdir "$work/not-a-checkout"
+  make_package outside -D CPACK_VORLANE_SOURCE_DIR="$work/not-a-checkout" || return
+  local released
+  released=$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Timestamp)
+  [ "$(package_times "$deb")" = "$(TZ=UTC0 date -d "@$released" '+%F %T')" ] \
+    || fail "outside git the package's times are not the changelog's: $(package_times "$deb" | head -3)"
+
   make_package || return
+  # In a checkout they are the last commit's, so that one commit gives one package.
+  if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    local committed
+    committed=$(git -C "$source" log -1 --format=%ct)
+    [ "$(package_times "$deb")" = "$(TZ=UTC0 date -d "@$committed" '+%F %T')" ] \
+      || fail "the package's times are not the last commit's: $(package_times "$deb" | head -3)"
+  fi
   if need lintian; then
     # Every tag but the kept notes fails; the long form says why.
     lintian --fail-on none --pedantic --display-info --display-experimental "$deb" >"$work/lintian" 2>&1 \
