@@ -16,6 +16,29 @@ def check(condition, message):
         raise Failure(message)
 
 
+def wait_for(test, seconds, message):
+    """test()'s first true answer within seconds; a Failure saying message else."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        result = test()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise Failure(message)
+
+
+def ends(process, status, seconds, what):
+    """process ends within seconds with status (killed, and a Failure, else)."""
+    try:
+        process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        raise Failure("%s: still running after %s s" % (what, seconds))
+    check(process.returncode == status,
+          "%s: exit status %s, expected %s; stderr: %s" % (what, process.returncode, status, process.stderr.read()))
+
+
 class Display:
     """An Xvfb server on a free display number, with openbox on it."""
 
@@ -63,13 +86,7 @@ class Display:
             return ""
 
     def wait_for(self, test, seconds, message):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            result = test()
-            if result:
-                return result
-            time.sleep(0.05)
-        raise Failure(message)
+        return wait_for(test, seconds, message)
 
     def start(self, *args):
         return subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL,

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "window/tracking_size.h"
 
-#include <xcb/xcb.h>
-
 #include <QCursor>
 #include <QGuiApplication>
 #include <QWindow>
@@ -10,23 +8,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <thread>
+
+#include "window/x11_atoms.h"
 
 namespace vorlane {
 namespace {
 
 using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-      nullptr);
-  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return atom;
-}
 
 Reply Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, std::uint32_t longs) {
   return Reply(xcb_get_property_reply(
@@ -35,7 +25,7 @@ Reply Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t nam
 }
 
 bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t wanted) {
-  const Reply supported = Property(connection, root, Atom(connection, "_NET_SUPPORTED"), 1024);
+  const Reply supported = Property(connection, root, XAtom(connection, "_NET_SUPPORTED"), 1024);
   if (!supported || supported->format != 32) return false;
   const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
   const int count = xcb_get_property_value_length(supported.get()) / 4;
@@ -45,13 +35,12 @@ bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t wante
 // Asks the window manager what frame it will give the unmapped window
 // (_NET_REQUEST_FRAME_EXTENTS) and waits briefly for the answer.
 QMargins XFrameEstimate(QWidget& window) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  xcb_connection_t* connection = QtXConnection();
   if (connection == nullptr) return {};
   const xcb_window_t id = static_cast<xcb_window_t>(window.winId());
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-  const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+  const xcb_atom_t request = XAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+  const xcb_atom_t extents = XAtom(connection, "_NET_FRAME_EXTENTS");
   if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE || !Supported(connection, root, request)) return {};
   xcb_client_message_event_t ask{};
   ask.response_type = XCB_CLIENT_MESSAGE;

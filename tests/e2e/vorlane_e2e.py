@@ -16,24 +16,13 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "badinput"))
-from xdisplay import Display, Failure, check  # noqa: E402
+from xdisplay import Display, Failure, check, ends  # noqa: E402
 from bad_input import (AUDIO, V2_HEADER, frame, text_frame,  # noqa: E402
                        twelve_big_frames, twelve_frames_of_line_breaks)
 
 CAPTION = "Vorlane   v2.0"
 BOX_CAPTION = "Vorlane"
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples", "sample.mp3")
-
-
-def ends(process, status, seconds, what):
-    try:
-        process.wait(seconds)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-        raise Failure("%s: still running after %s s" % (what, seconds))
-    check(process.returncode == status,
-          "%s: exit status %s, expected %s; stderr: %s" % (what, process.returncode, status, process.stderr.read()))
 
 
 def viewer(display, path=SAMPLE):

@@ -16,20 +16,10 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from xdisplay import Failure, check  # noqa: E402
+from xdisplay import Failure, check, ends, wait_for  # noqa: E402
 
 CAPTION = "Vorlane   v2.0"
 SAMPLE = os.path.join(HERE, "..", "..", "samples", "sample.mp3")
-
-
-def wait_for(test, seconds, message):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        result = test()
-        if result:
-            return result
-        time.sleep(0.05)
-    raise Failure(message)
 
 
 class Weston:
@@ -77,17 +67,6 @@ class Weston:
             except subprocess.TimeoutExpired:
                 self.process.kill()
         shutil.rmtree(self.runtime, ignore_errors=True)
-
-
-def ends(process, status, seconds, what):
-    try:
-        process.wait(seconds)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-        raise Failure("%s: still running after %s s" % (what, seconds))
-    check(process.returncode == status, "%s: exit status %s, expected %s; stderr: %s"
-          % (what, process.returncode, status, process.stderr.read()))
 
 
 def case_native_without_x(weston):
