@@ -104,69 +104,73 @@ void PrintReport(const vorlane::TagState& state, const std::string& path, Form f
   }
 }
 
-bool IsOption(std::string_view arg) { return arg.size() > 1 && arg.front() == '-'; }
+// Calls visit(argument, is_option) for each argument but the "--" that ends
+// the options, until visit returns false. A lone "-" is a file.
+template <class Visit>
+void WalkArguments(int argc, char** argv, Visit visit) {
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!options_done && arg == "--") {
+      options_done = true;
+      continue;
+    }
+    if (!visit(arg, !options_done && arg.size() > 1 && arg.front() == '-')) return;
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::optional<Form> form;
-  bool options_done = false;
   std::size_t file_count = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!options_done && arg == "--") {
-      options_done = true;
-    } else if (!options_done && (arg == "--help" || arg == "-h")) {
-      Write(stdout, kUsage);
-      return kExitOk;
-    } else if (!options_done && arg == "--version") {
-      Write(stdout, kVersion);
-      return kExitOk;
-    } else if (!options_done && (arg == "--raw" || arg == "--json")) {
-      const Form asked = arg == "--raw" ? Form::Raw : Form::Json;
-      if (form && *form != asked) return UsageError("--raw and --json do not go together");
-      form = asked;
-    } else if (!options_done && IsOption(arg)) {
-      return UsageError("unknown option " + vorlane::DisplayFileName(arg));
-    } else {
+  std::optional<int> done;
+  WalkArguments(argc, argv, [&](std::string_view arg, bool is_option) {
+    if (!is_option) {
       ++file_count;
+    } else if (arg == "--help" || arg == "-h") {
+      Write(stdout, kUsage);
+      done = kExitOk;
+    } else if (arg == "--version") {
+      Write(stdout, kVersion);
+      done = kExitOk;
+    } else if (arg == "--raw" || arg == "--json") {
+      const Form asked = arg == "--raw" ? Form::Raw : Form::Json;
+      if (form && *form != asked) done = UsageError("--raw and --json do not go together");
+      form = asked;
+    } else {
+      done = UsageError("unknown option " + vorlane::DisplayFileName(arg));
     }
-  }
+    return !done;
+  });
+  if (done) return *done;
   if (file_count == 0) return UsageError("no FILE given");
   // The raw bytes are an exact contract with no room for a separator.
   if (form == Form::Raw && file_count > 1) return UsageError("--raw takes only one FILE");
   if (!::isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
 
   // The files are taken from the command line as they come, so that memory
-  // does not grow with their number.
+  // does not grow with their number; each file's state and report are gone
+  // before the next is read.
   int status = kExitOk;
   bool printed = false;
-  options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string path = argv[i];
-    if (!options_done && path == "--") {
-      options_done = true;
-      continue;
-    }
-    if (!options_done && IsOption(path)) continue;
-    // Each file's state and report are gone before the next is read.
+  WalkArguments(argc, argv, [&](std::string_view arg, bool is_option) {
+    if (is_option) return true;
+    const std::string path(arg);
     const Outcome outcome = Scan(path);
     if (!outcome.failure.empty()) {
       status = kExitFailure;
-      if (form == Form::Json) {
-        Write(stdout, vorlane::JsonFailure(path, outcome.failure) + '\n');
-      }
+      if (form == Form::Json) Write(stdout, vorlane::JsonFailure(path, outcome.failure) + '\n');
       SayFailure(vorlane::DisplayFileName(path), outcome.failure);
-      continue;
-    }
-    if (form == Form::Json) {
+    } else if (form == Form::Json) {
       Write(stdout, vorlane::JsonReport(path, outcome.state) + '\n');
     } else {
       if (printed) Write(stdout, "\n");
       PrintReport(outcome.state, path, form.value_or(Form::Text));
+      printed = true;
     }
-    printed = true;
-  }
+    return true;
+  });
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     SayFailure("standard output", "cannot write the report");
     return kExitFailure;
