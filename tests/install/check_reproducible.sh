@@ -13,14 +13,18 @@ trap 'rm -rf "$work"' EXIT
 window=OFF
 [ "$with_window" = yes ] && window=ON
 
-# The files git knows of as they are now, with the history that dates them.
+# The files git knows of as they are now, with the history that dates them;
+# outside a checkout, everything but the build folders.
 copy_source() {  # destination tar-extract-options...
   local dest=$1
   shift
   mkdir -p "$dest"
-  (cd "$source" && git ls-files -z --cached --others --exclude-standard \
-    | tar --null --ignore-failed-read -T - -cf - 2>/dev/null && tar -cf - .git) \
-    | tar -C "$dest" -xif - "$@"
+  if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard \
+      | tar --null --ignore-failed-read -T - -cf - 2>/dev/null && tar -cf - .git)
+  else
+    tar -C "$source" --exclude=./build -cf - .
+  fi | tar -C "$dest" -xif - "$@"
 }
 
 build_package() {  # source-dir build-dir umask TZ locale
