@@ -25,5 +25,6 @@ add_link_options(LINKER:-z,relro LINKER:-z,now)
 
 # No build folder in the binaries: not in the debug info, which the build id
 # sums up, nor in any file name the compiler expands. The build folder is
-# mapped last, as it may lie inside the source folder.
+# mapped last, as it may lie inside the source folder. In gdb, `directory`
+# with the source folder finds the sources again.
 add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
