@@ -273,9 +273,11 @@ check_package() {
   # Run-time dependencies come from the binaries' libraries, each versioned.
   local depends dep
   depends=$(field Depends)
-  # vorlane-report may carry its own C++ runtime; the window needs the shared one.
-  local needed=(libc6)
-  [ "$with_window" = yes ] && needed+=(libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6)
+  # vorlane-report may carry its own C++ runtime, or be linked statically and
+  # need nothing; the window needs the shared libraries.
+  local needed=()
+  grep -q '(NEEDED)' <<<"$(readelf -d "$build/vorlane-report")" && needed+=(libc6)
+  [ "$with_window" = yes ] && needed+=(libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6)
   for dep in "${needed[@]}"; do
     grep -Eq "(^|, )${dep//+/\\+}( \(>= [^)]+\))?(,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
   done
