@@ -1,52 +1,65 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Times vorlane-report beside other tag readers on the same files and prints
-# each one's mean time and its ratio to vorlane-report and to a bare
-# open-read-seek-read program.
+# Times vorlane-report beside other tag readers on the same files, from one
+# run each:
+#   - one file per process (small, 3 GiB sparse, twelve big frames): median
+#     time against the bare open-read-seek-read program (the floor) and the
+#     fastest of mp3info and id3v2 -l;
+#   - 10,000 small files in one process each (page cache warm), every tool
+#     given all of them at once: files per second;
+#   - peak memory of vorlane-report over 100 and over 10,000 files;
+#   - the in-process cost of the scan and the report.
 # Usage: bench/compare_tools.sh   (builds the bench preset first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev hyperfine python3 mp3info id3v2 libimage-exiftool-perl
+need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev hyperfine python3 time mp3info id3v2 libimage-exiftool-perl
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target vorlane-report vorlane_bare_read vorlane_scan_bench >/dev/null
-bin=build/bench
+bin=$(pwd)/build/bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 bench/make_bench_files.py "$work"
 
-declare -A tools=(
-  [vorlane-report]="$bin/vorlane-report --raw"
-  [bare-read]="$bin/bench/vorlane_bare_read"
-  [mp3info]="mp3info"
-  [id3v2 -l]="id3v2 -l"
-  [exiftool]="exiftool"
-)
-order=("bare-read" "vorlane-report" "mp3info" "id3v2 -l" "exiftool")
+# hyperfine runs each command without a shell; a tool that exits non-zero on
+# a file is still timed.
+time_commands() {
+  local json=$1
+  shift
+  hyperfine -N -i --style none --output null --export-json "$json" "$@" >/dev/null 2>&1
+}
 
+report=$(pwd)/bench/compare_report.py
+echo "== one file per process (median of at least 100 runs)"
 for file in small sparse bigframes; do
   path="$work/$file.mp3"
-  args=()
-  names=()
-  for name in "${order[@]}"; do
-    cmd=${tools[$name]}
-    command -v "${cmd%% *}" >/dev/null || [ -x "${cmd%% *}" ] || continue
-    args+=(--command-name "$name" "$cmd $path")
-    names+=("$name")
-  done
-  hyperfine -N --warmup 5 --min-runs 30 --export-json "$work/$file.json" "${args[@]}" >/dev/null 2>&1 ||
-    hyperfine -N -i --warmup 5 --min-runs 30 --export-json "$work/$file.json" "${args[@]}" >/dev/null 2>&1
-  python3 - "$work/$file.json" "$file" <<'PY'
-import json, sys
-runs = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-ours, bare = runs["vorlane-report"], runs["bare-read"]
-print(f"\n{sys.argv[2]}.mp3")
-print(f"  {'tool':16} {'mean':>10} {'÷ vorlane':>10} {'÷ bare':>8}")
-for name, mean in runs.items():
-    print(f"  {name:16} {mean * 1e3:8.3f}ms {mean / ours:10.2f} {mean / bare:8.2f}")
-PY
+  time_commands "$work/$file.json" --warmup 20 --min-runs 100 \
+    --command-name "bare-read" "$bin/bench/vorlane_bare_read $path" \
+    --command-name "vorlane-report --raw" "$bin/vorlane-report --raw $path" \
+    --command-name "vorlane-report" "$bin/vorlane-report $path" \
+    --command-name "mp3info" "mp3info $path" \
+    --command-name "id3v2 -l" "id3v2 -l $path"
+  python3 "$report" one "$file.mp3" "$work/$file.json"
 done
+
+echo
+echo "== 10,000 files in one process (page cache warm)"
+cd "$work/many"
+files=$(printf '%s ' *.mp3)
+count=$(ls | wc -l)
+cat -- *.mp3 >/dev/null
+time_commands "$work/many.json" --warmup 2 --runs 10 \
+  --command-name "vorlane-report" "$bin/vorlane-report -- $files" \
+  --command-name "vorlane-report --json" "$bin/vorlane-report --json -- $files" \
+  --command-name "mp3info" "mp3info $files" \
+  --command-name "id3v2 -l" "id3v2 -l $files"
+# exiftool takes tens of seconds over these files: two runs.
+time_commands "$work/many-exiftool.json" --warmup 0 --runs 2 \
+  --command-name "exiftool -fast2" "exiftool -fast2 $files"
+python3 "$report" many "$count" "$work/many.json" "$work/many-exiftool.json"
+python3 "$report" memory "$bin/vorlane-report" "$bin/bench/vorlane_bare_read" $files
+cd - >/dev/null
 
 echo
 "$bin/bench/vorlane_scan_bench" --benchmark_min_time=0.2

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """Writes the files the tool comparison reads into the folder given:
 small.mp3 (about 6 KiB), sparse.mp3 (3 GiB, sparse), bigframes.mp3 (twelve
-frames of 65 535 bytes)."""
+frames of 65 535 bytes), and many/00000.mp3 to many/09999.mp3: small files
+like small.mp3, each with a title of its own."""
 import os
 import struct
 import sys
@@ -36,3 +37,12 @@ with open(os.path.join(out, "sparse.mp3"), "wb") as f:
 
 with open(os.path.join(out, "bigframes.mp3"), "wb") as f:
     f.write(tag(b"".join(frame(i, b"\x00" + b"x" * 65534) for i in IDS)) + AUDIO_FRAME * 14 + V1)
+
+many = os.path.join(out, "many")
+os.makedirs(many, exist_ok=True)
+for n in range(10000):
+    title = b"Track %05d" % n
+    frames = tag(frame(b"TIT2", b"\x00" + title) +
+                 b"".join(frame(i, b"\x00" + i * 4) for i in IDS if i != b"TIT2"))
+    with open(os.path.join(many, "%05d.mp3" % n), "wb") as f:
+        f.write(frames + AUDIO_FRAME * 14 + V1)
