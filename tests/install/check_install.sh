@@ -304,11 +304,11 @@ check_package() {
   check_docs "$work/unpacked"
 }
 
-# What a release build must give: a package lintian accepts, and programs
-# hardened and free of the folders they were built in.
 # Every time stamp in the package, as tar lists it in UTC.
 package_times() { dpkg-deb --fsys-tarfile "$1" | TZ=UTC0 tar -tv --full-time | awk '{ print $4, $5 }' | sort -u; }
 
+# What a release build must give: a package dated by its source that lintian
+# accepts, and programs hardened and free of the folders they were built in.
 check_release() {
   local deb
   unset SOURCE_DATE_EPOCH
@@ -353,15 +353,16 @@ check_release() {
     fi
   done
   # What the binaries cannot show: every shipped source is compiled fortified.
-  python3 - "$build/compile_commands.json" <<'PY' || fail "shipped code is compiled without the hardening flags"
-import json, re, sys
+  python3 - "$build/compile_commands.json" "$source" <<'PY' || fail "shipped code is compiled without the hardening flags"
+import json, os, sys
+commands, source = sys.argv[1:]
 flags = ("-D_FORTIFY_SOURCE=", "-fstack-protector-strong", "-fstack-clash-protection")
-shipped = re.compile(r"/(scan|report|cli|window)/[^/]+\.cpp$")
-bad = [c["file"] for c in json.load(open(sys.argv[1]))
-       if shipped.search(c["file"]) and not all(f in c["command"] for f in flags)]
+shipped = [c for c in json.load(open(commands))
+           if os.path.relpath(c["file"], source).split(os.sep)[0] in ("scan", "report", "cli", "window")]
+bad = [c["file"] for c in shipped if not all(f in c["command"] for f in flags)]
 for f in bad:
     print("not hardened:", f, file=sys.stderr)
-sys.exit(1 if bad else 0)
+sys.exit(1 if bad or not shipped else 0)
 PY
   local leaked
   leaked=$(grep -rlF -e "$source" -e "$build" "$work/unpacked")
