@@ -71,7 +71,7 @@ entry_key() {  # file key value
 need() { command -v "$1" >/dev/null || { fail "$1 is not installed"; return 1; }; }
 
 # The AppStream data software centres read, valid and in step with the
-# desktop entry, the version and the maintainer.
+# desktop entry, the version, the changelog's release date and the maintainer.
 check_metainfo() {  # install-root
   local root=$1 usr=$1/usr
   if need appstreamcli; then
@@ -80,10 +80,12 @@ check_metainfo() {  # install-root
     grep -Eq '^[EWIP]: ' "$work/appstream" && fail "appstreamcli has hints"
     grep -Eq '^[EWIP]: |failed' "$work/appstream" && cat "$work/appstream" >&2
   fi
+  local released
+  released=$(TZ=UTC0 date -d "@$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Timestamp)" +%F)
   python3 - "$usr/share/metainfo/org.example.vorlane.metainfo.xml" "$usr/share/applications" \
-    "$version" "$maintainer" "$source/docs/screenshots" <<'PY' || fail "metainfo is out of step"
+    "$version" "$released" "$maintainer" "$source/docs/screenshots" <<'PY' || fail "metainfo is out of step"
 import os, struct, sys, xml.etree.ElementTree as ET
-meta, apps, version, maintainer, shots = sys.argv[1:]
+meta, apps, version, released, maintainer, shots = sys.argv[1:]
 root = ET.parse(meta).getroot()
 problems = []
 def want(ok, what):
@@ -104,6 +106,7 @@ if os.path.isfile(entry):
 want({m.text for m in root.findall("provides/mediatype")} == mime, "media types differ from the desktop entry's")
 releases = root.findall("releases/release")
 want(releases and releases[0].get("version") == version, f"newest release is not {version}")
+want(releases and releases[0].get("date") == released, f"newest release is not dated {released} as in the changelog")
 want(root.findtext("update_contact") == maintainer[maintainer.find("<") + 1:-1], "update_contact")
 want((root.find("content_rating") is not None
       and root.find("content_rating").get("type", "").startswith("oars-")), "content rating")
