@@ -54,6 +54,10 @@ if ! cmp "${first[0]}" "${second[0]}"; then
   diff <(dpkg-deb -c "${first[0]}") <(dpkg-deb -c "${second[0]}") >&2
   dpkg-deb -R "${first[0]}" "$work/x1" && dpkg-deb -R "${second[0]}" "$work/x2"
   diff -rq "$work/x1" "$work/x2" | sed "s|$work/||g" >&2
+  # The objects that differ say which source or generated file to look at.
+  (cd "$work/a/src/build" && find . -name '*.o' | sort) | while read -r object; do
+    cmp -s "$work/a/src/build/$object" "$work/b/$object" || echo "object differs: ${object#./}" >&2
+  done
   exit 1
 fi
 echo "reproducible: $(basename "${first[0]}") $(sha256sum <"${first[0]}" | cut -c1-16)"
