@@ -147,7 +147,9 @@ int main(int argc, char** argv) {
   if (file_count == 0) return UsageError("no FILE given");
   // The raw bytes are an exact contract with no room for a separator.
   if (form == Form::Raw && file_count > 1) return UsageError("--raw takes only one FILE");
-  if (!::isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
+  // Our own buffer spares stdio from sizing one with system calls of its own.
+  static char output_buffer[kOutputBuffer];
+  std::setvbuf(stdout, output_buffer, ::isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, sizeof output_buffer);
 
   // The files are taken from the command line as they come, so that memory
   // does not grow with their number; each file's state and report are gone
