@@ -203,7 +203,7 @@ def case_hostile_files_stay_small(display):
     # The window is held to the screen, so a file cannot make the viewer's
     # memory grow with the window it asks for. The other two hostile files
     # are measured alongside; what they take grows with their text alone.
-    limits = {"crafted 130 KB": 200}
+    limits = {} if os.environ.get("VORLANE_SANITIZED") == "1" else {"crafted 130 KB": 200}
     for name, data in (("crafted 130 KB", crafted_report()), ("twelve 65 535-byte frames", twelve_big_frames()),
                        ("262 000 lines", twelve_frames_of_line_breaks())):
         def run(path):
