@@ -96,6 +96,22 @@ TEST(BuildReportTest, EachBlockAppearsOnlyWithItsTag) {
   EXPECT_EQ(lines[10], Sp(5) + "Composer: ");
 }
 
+// A state with only the ID3v1 record, or only one ID3v2 field.
+TagState V1State(V1Fields f) {
+  TagState s;
+  const std::string r = V1Record(f);
+  std::copy(r.begin(), r.end(), s.V1Tag.begin());
+  s.HasV1 = true;
+  return s;
+}
+
+TagState V2State(ByteString TagState::*field, std::string value) {
+  TagState s;
+  s.HasV2 = true;
+  s.*field = std::move(value);
+  return s;
+}
+
 TEST(BuildReportTest, FieldTextRules) {
   struct Case {
     const char* name;
@@ -103,19 +119,8 @@ TEST(BuildReportTest, FieldTextRules) {
     std::size_t line;  // zero-based
     std::string text;
   };
-  const auto v1 = [](V1Fields f) {
-    TagState s;
-    const std::string r = V1Record(f);
-    std::copy(r.begin(), r.end(), s.V1Tag.begin());
-    s.HasV1 = true;
-    return s;
-  };
-  const auto v2 = [](ByteString TagState::*field, std::string value) {
-    TagState s;
-    s.HasV2 = true;
-    s.*field = std::move(value);
-    return s;
-  };
+  const auto v1 = V1State;
+  const auto v2 = V2State;
   const Case cases[] = {
       {"v1 title keeps its leading space", v1({.title = " Song  "}), 4, Sp(9) + "Title:  Song"},
       {"v1 title of 30 bytes", v1({.title = std::string(30, 'x')}), 4, Sp(9) + "Title: " + std::string(30, 'x')},
@@ -170,19 +175,8 @@ TEST(ShowTagsTest, ValuesAreTheTextAfterTheLabel) {
     std::string_view key;
     std::string value;
   };
-  const auto v1 = [](V1Fields f) {
-    TagState s;
-    const std::string r = V1Record(f);
-    std::copy(r.begin(), r.end(), s.V1Tag.begin());
-    s.HasV1 = true;
-    return s;
-  };
-  const auto v2 = [](ByteString TagState::*field, std::string value) {
-    TagState s;
-    s.HasV2 = true;
-    s.*field = std::move(value);
-    return s;
-  };
+  const auto v1 = V1State;
+  const auto v2 = V2State;
   const Case cases[] = {
       {"v1 title keeps its leading space", v1({.title = " Song  "}), true, "title", " Song"},
       {"v1 empty title", v1({}), true, "title", ""},
