@@ -77,9 +77,7 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   Memo1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Memo1->setLineWidth(kMemoBorderWidth);
   Memo1->document()->setDocumentMargin(kMemoTextMargin);
-  QPalette palette = Memo1->palette();
-  palette.setColor(QPalette::Base, QToolTip::palette().color(QPalette::ToolTipBase));
-  Memo1->setPalette(palette);
+  ApplyTooltipColours();
   Memo1->viewport()->installEventFilter(this);
   // The text has the focus when the window comes up, so the keyboard and a
   // screen reader start there.
