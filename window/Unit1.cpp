@@ -17,6 +17,7 @@
 #include "report/display_text.h"
 #include "report/text_view.h"
 #include "window/fixed_line_layout.h"
+#include "window/icon_name.h"
 #include "window/read_only_text_accessible.h"
 #include "window/shown_text.h"
 #include "window/system_metrics.h"
@@ -104,7 +105,7 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   // where it shows: the icon name, beside the caption.
   const QString file_name = FileNameText(FileNamePart(path_));
   QCoreApplication::setApplicationName(file_name);
-  setWindowIconText(file_name);
+  SetIconName(*this, file_name);
   Memo1->setAccessibleName(QString::fromLatin1(kAccessibleNamePrefix) + file_name);
   SetOuterWidth(0);
   SetOuterHeight(0);

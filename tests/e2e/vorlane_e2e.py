@@ -42,6 +42,7 @@ def case_window_properties(display):
     # Its own taskbar and Alt+Tab entry, named after the file.
     check("_NET_WM_STATE_SKIP_TASKBAR" not in states, "kept off the taskbar: " + states)
     check(display.prop(wid, "_NET_WM_ICON_NAME") == '"sample.mp3"', "icon name: %s" % display.prop(wid, "_NET_WM_ICON_NAME"))
+    check(display.prop(wid, "WM_ICON_NAME") == '"sample.mp3"', "WM_ICON_NAME: %s" % display.prop(wid, "WM_ICON_NAME"))
     check(display.prop(wid, "WM_CLASS") == '"vorlane", "Vorlane"', "class: %s" % display.prop(wid, "WM_CLASS"))
     hints = display.x("xprop", "-id", wid, "WM_NORMAL_HINTS")
     smallest = re.search(r"minimum size: (\d+) by (\d+)", hints)
