@@ -55,28 +55,19 @@ int UsageError(std::string_view problem) {
   return kExitUsage;
 }
 
-// A file's report, or why it has none.
-struct Outcome {
-  vorlane::TagState state;
-  std::string failure;
-};
-
-Outcome Scan(const std::string& path) {
-  Outcome out;
+// Scans one file into `state`; returns why it gives no report, or nothing.
+std::optional<std::string> Scan(const std::string& path, vorlane::TagState& state) {
+  vorlane::ResetTagState(state);
   vorlane::OpenResult opened = vorlane::OpenTagFile(path);
-  if (!opened.file) {
-    out.failure = opened.not_regular ? opened.reason : "cannot open: " + opened.reason;
-    return out;
-  }
+  if (!opened.file) return opened.not_regular ? opened.reason : "cannot open: " + opened.reason;
   try {
     vorlane::ReadAheadFile file(*opened.file);
-    vorlane::ScanTags(file, out.state);
+    vorlane::ScanTags(file, state);
   } catch (const std::exception& e) {
-    out.failure = std::string("too short or unreadable: ") + e.what();
-    return out;
+    return std::string("too short or unreadable: ") + e.what();
   }
-  if (!out.state.HasV1 && !out.state.HasV2) out.failure = "no ID3v1 or ID3v2 tag found";
-  return out;
+  if (!state.HasV1 && !state.HasV2) return "no ID3v1 or ID3v2 tag found";
+  return std::nullopt;
 }
 
 // One line on stderr, after what stdout holds so far.
@@ -91,16 +82,27 @@ void SayFailure(std::string_view what, std::string_view reason) {
   Write(stderr, line);
 }
 
-void PrintReport(const vorlane::TagState& state, const std::string& path, Form form) {
+// What one report needs, kept from file to file so that a whole library is
+// reported without an allocation per file.
+struct Buffers {
+  vorlane::TagState state;
   vorlane::MemoryTextView view;
-  vorlane::BuildReport(view, state, path);
-  if (form == Form::Raw) {
-    Write(stdout, view.Text());
+  std::string out;
+};
+
+// Appends the report of `b.state` to `b.out`.
+void ComposeReport(Buffers& b, std::string_view path, Form form) {
+  if (form == Form::Json) {
+    vorlane::AppendJsonReport(b.out, path, b.state);
+    b.out += '\n';
     return;
   }
-  for (const std::string& line : vorlane::DisplayLines(view, vorlane::TabDisplay::Keep)) {
-    Write(stdout, line);
-    std::putc('\n', stdout);
+  b.view.Clear();
+  vorlane::BuildReport(b.view, b.state, path);
+  if (form == Form::Raw) {
+    b.out += b.view.Text();
+  } else {
+    vorlane::AppendDisplayText(b.out, b.view, vorlane::TabDisplay::Keep);
   }
 }
 
@@ -152,25 +154,30 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, output_buffer, ::isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, sizeof output_buffer);
 
   // The files are taken from the command line as they come, so that memory
-  // does not grow with their number; each file's state and report are gone
-  // before the next is read.
+  // does not grow with their number: each file's state and report replace
+  // the previous one's in the same buffers, which only ever hold one file.
   int status = kExitOk;
   bool printed = false;
+  Buffers buffers;
   WalkArguments(argc, argv, [&](std::string_view arg, bool is_option) {
     if (is_option) return true;
     const std::string path(arg);
-    const Outcome outcome = Scan(path);
-    if (!outcome.failure.empty()) {
+    buffers.out.clear();
+    const std::optional<std::string> failure = Scan(path, buffers.state);
+    if (failure) {
       status = kExitFailure;
-      if (form == Form::Json) Write(stdout, vorlane::JsonFailure(path, outcome.failure) + '\n');
-      SayFailure(vorlane::DisplayFileName(path), outcome.failure);
-    } else if (form == Form::Json) {
-      Write(stdout, vorlane::JsonReport(path, outcome.state) + '\n');
-    } else {
-      if (printed) Write(stdout, "\n");
-      PrintReport(outcome.state, path, form.value_or(Form::Text));
-      printed = true;
+      if (form == Form::Json) {
+        vorlane::AppendJsonFailure(buffers.out, path, *failure);
+        buffers.out += '\n';
+        Write(stdout, buffers.out);
+      }
+      SayFailure(vorlane::DisplayFileName(path), *failure);
+      return true;
     }
+    if (form != Form::Json && printed) buffers.out += '\n';
+    ComposeReport(buffers, path, form.value_or(Form::Text));
+    Write(stdout, buffers.out);
+    printed = true;
     return true;
   });
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -69,99 +69,103 @@ constexpr std::size_t kCommentMoreIndent = 23;
 constexpr std::string_view kV1Title = " ID3v1:";
 constexpr std::string_view kV2Title = " ID3v2:";
 
-std::string Concat(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  for (std::string_view p : parts) out += p;
-  return out;
+// The shown line is worked out from views, which holds for labels that begin
+// with a printable character (the line's Trim never reaches past them) and
+// hold no zero byte (the cut never falls inside them).
+constexpr bool LabelsFit(std::span<const FieldLine> table) {
+  for (const FieldLine& f : table) {
+    if (f.label.find('\0') != std::string_view::npos) return false;
+    if (f.shown == Shown::Trimmed && (f.label.empty() || static_cast<unsigned char>(f.label.front()) <= 32)) {
+      return false;
+    }
+  }
+  return true;
 }
+static_assert(LabelsFit(kV1Lines) && LabelsFit(kV2Lines));
 
 ShownField Show(const FieldLine& f, const TagState& state) {
   const std::string_view source = f.source(state);
-  ShownField shown{f.key, {}, {}};
-  std::string& line = shown.line;
-  line.reserve(f.indent + f.label.size() + source.size());
-  line.append(f.indent, ' ');
-  line += f.label;
-  if (f.shown == Shown::Pieces) {
-    const std::vector<std::string_view> pieces = CommentPieces(source);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      if (i > 0) {
-        line += kLineBreak;
-        line.append(kCommentMoreIndent, ' ');
-        shown.value += '\n';
-      }
-      line += pieces[i];
-      shown.value += pieces[i];
-    }
-    return shown;
-  }
-  line += source;
+  ShownField shown{f.key, f.indent, f.label, CutAtZero(source), f.shown == Shown::Pieces};
   if (f.shown == Shown::Trimmed) {
-    const std::string_view labelled = std::string_view(line).substr(f.indent);
-    const std::string_view kept = Trim(labelled);
-    if (kept.empty()) {
-      line.resize(f.indent);
-    } else {
-      line.resize(static_cast<std::size_t>(kept.data() - line.data()) + kept.size());
-      line.erase(f.indent, static_cast<std::size_t>(kept.data() - labelled.data()));
-    }
+    // Trim(label + source): the label keeps its last space only when some of
+    // the source is left after the trim.
+    const std::string_view kept = TrimEnd(source);
+    if (kept.empty()) shown.label = TrimEnd(f.label);
+    shown.value = CutAtZero(kept);
   }
-  // The text view cuts every appended string at its first zero byte; the
-  // value is what is left after the label.
-  line.resize(std::min(line.size(), line.find('\0')));
-  const std::size_t value_at = f.indent + f.label.size();
-  if (line.size() > value_at) shown.value.assign(line, value_at);
   return shown;
 }
 
-ShownBlock ShowBlock(std::span<const FieldLine> table, const TagState& state) {
-  ShownBlock block;
-  block.reserve(table.size());
+void ShowBlock(std::span<const FieldLine> table, const TagState& state, ShownBlock& block) {
   for (const FieldLine& f : table) block.push_back(Show(f, state));
-  return block;
 }
 
-void AppendBlock(TextView& view, std::string_view title, const ShownBlock& block) {
-  view.Append(Concat({title, kLineBreak}));
-  for (const ShownField& field : block) view.Append(field.line);
+void AppendBlock(TextView& view, std::string_view title, const ShownBlock& block, std::string& line) {
+  line.assign(title);
+  line += kLineBreak;
+  view.Append(line);
+  for (const ShownField& field : block) {
+    line.clear();
+    AppendShownLine(line, field);
+    view.Append(line);
+  }
 }
 
 }  // namespace
 
 ShownTags ShowTags(const TagState& state) {
   ShownTags tags;
-  if (HasV1Marker(state)) tags.v1 = ShowBlock(kV1Lines, state);
-  if (state.HasV2) tags.v2 = ShowBlock(kV2Lines, state);
+  if (HasV1Marker(state)) ShowBlock(kV1Lines, state, tags.v1.emplace());
+  if (state.HasV2) ShowBlock(kV2Lines, state, tags.v2.emplace());
   tags.v1_genre_number = state.V1Tag[kV1GenreOffset];
   return tags;
 }
 
 std::vector<std::string_view> CommentPieces(std::string_view comment) {
-  const std::string_view text = CutAtZero(comment);
   std::vector<std::string_view> pieces;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      pieces.push_back(text.substr(start));
-      break;
-    }
-    pieces.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-  }
+  ForEachCommentPiece(comment, [&](std::string_view piece) { pieces.push_back(piece); });
   return pieces;
 }
 
+void AppendShownLine(std::string& out, const ShownField& field) {
+  out.append(field.indent, ' ');
+  out += field.label;
+  ForEachValuePart(field, [&](std::string_view part, bool first) {
+    if (!first) {
+      out += kLineBreak;
+      out.append(kCommentMoreIndent, ' ');
+    }
+    out += part;
+  });
+}
+
+std::string ShownValue(const ShownField& field) {
+  std::string value;
+  ForEachValuePart(field, [&](std::string_view part, bool first) {
+    if (!first) value += '\n';
+    value += part;
+  });
+  return value;
+}
+
 void BuildReport(TextView& view, const TagState& state, std::string_view path) {
-  view.Append(Concat({path, kLineBreak}), TextSource::Desktop);
+  // One buffer for every appended string.
+  std::string line(path);
+  line += kLineBreak;
+  view.Append(line, TextSource::Desktop);
   const ShownTags tags = ShowTags(state);
-  if (tags.v1) AppendBlock(view, kV1Title, *tags.v1);
+  if (tags.v1) AppendBlock(view, kV1Title, *tags.v1, line);
   if (tags.v2) {
     if (state.HasV1) view.Append("");
-    AppendBlock(view, kV2Title, *tags.v2);
+    AppendBlock(view, kV2Title, *tags.v2, line);
   }
-  view.Append(Concat({kLineBreak, kLineBreak, kFooterNotice, kLineBreak, kFooterWeb}));
+  // Two empty lines, then the notice and the web address.
+  line.assign(kLineBreak);
+  line += kLineBreak;
+  line += kFooterNotice;
+  line += kLineBreak;
+  line += kFooterWeb;
+  view.Append(line);
   view.TrimText();
 }
 

@@ -3,6 +3,7 @@
 // block and the footer, in fixed wording and fixed indents.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "report/text_view.h"
+#include "scan/byte_text.h"
 #include "scan/zajed.h"
 
 namespace vorlane {
@@ -17,16 +19,32 @@ namespace vorlane {
 inline constexpr std::string_view kFooterNotice = "Vorlane, the read-only ID3 tag viewer, by the Vorlane developers";
 inline constexpr std::string_view kFooterWeb = "https://vorlane.example.org/";
 
-// One field of a block as the report shows it.
+// One field of a block as the report shows it. The views point into the
+// TagState it was shown from and into the report's fixed texts.
 struct ShownField {
-  std::string_view key;            // the field's name for scripts
-  // What the report appends for it, cut at its first zero byte; a comment's
-  // further pieces start lines of their own (CR LF) under the first.
-  std::string line;
-  std::string value;               // the bytes after the label; comment pieces joined by "\n"
+  std::string_view key;    // the field's name for scripts
+  std::size_t indent;      // spaces before the label
+  std::string_view label;  // as shown: a trimmed line without a value loses the label's last space
+  std::string_view value;  // the bytes after the label, up to the first zero byte
+  bool pieces;             // the comment: each CommentPiece of the value on a line of its own
 };
 
-using ShownBlock = std::vector<ShownField>;
+// A block's fields in the report's order.
+class ShownBlock {
+ public:
+  // Left unset: a block is filled field by field right after it is made.
+  ShownBlock() {}
+
+  void push_back(const ShownField& field) { fields_[size_++] = field; }
+  const ShownField* begin() const { return fields_.data(); }
+  const ShownField* end() const { return fields_.data() + size_; }
+  const ShownField& front() const { return fields_.front(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::array<ShownField, 12> fields_;
+  std::size_t size_ = 0;
+};
 
 // The report's two blocks as data, each present exactly when the report has it.
 struct ShownTags {
@@ -39,8 +57,47 @@ ShownTags ShowTags(const TagState& state);
 
 void BuildReport(TextView& view, const TagState& state, std::string_view path);
 
-// The comment's lines: up to the first zero byte, split at CR, LF or CR LF;
-// an empty rest after the last line end is not a line.
+// Calls piece(text) for each of the comment's lines: up to the first zero
+// byte, split at CR, LF or CR LF; an empty rest after the last line end is
+// not a line.
+template <class Piece>
+void ForEachCommentPiece(std::string_view comment, Piece piece) {
+  const std::string_view text = CutAtZero(comment);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      piece(text.substr(start));
+      return;
+    }
+    piece(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+}
+
 std::vector<std::string_view> CommentPieces(std::string_view comment);
+
+// Calls part(text, first) for the field's value, or for each of a comment's
+// pieces in turn.
+template <class Part>
+void ForEachValuePart(const ShownField& field, Part part) {
+  if (!field.pieces) {
+    part(field.value, true);
+    return;
+  }
+  bool first = true;
+  ForEachCommentPiece(field.value, [&](std::string_view piece) {
+    part(piece, first);
+    first = false;
+  });
+}
+
+// The string the report appends for a field: indent, label and value; a
+// comment's further pieces start lines of their own (CR LF) under the first.
+void AppendShownLine(std::string& out, const ShownField& field);
+
+// The value for scripts: a comment's pieces joined by "\n".
+std::string ShownValue(const ShownField& field);
 
 }  // namespace vorlane

@@ -80,35 +80,52 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tabs) {
+namespace {
+
+// Appends one line of the view's text as it is shown.
+void AppendDisplayLine(std::string& shown, const MemoryTextView& view, std::string_view line, TabDisplay tabs) {
   const std::string& text = view.Text();
+  const std::size_t base = static_cast<std::size_t>(line.data() - text.data());
+  for (std::size_t i = 0; i < line.size();) {
+    // Printable ASCII shows as itself, in a file name and in tag text
+    // alike, and is most of a report: copied in runs, as scripts read
+    // whole libraries.
+    const std::size_t plain = PlainAsciiRun(line, i);
+    if (plain > i) {
+      shown.append(line.substr(i, plain - i));
+      i = plain;
+      continue;
+    }
+    const std::size_t span_end = DesktopSpanEnd(view.DesktopSpans(), base + i);
+    if (span_end != 0) {
+      // A file name: UTF-8, up to the end of the path's bytes.
+      const std::string_view name = line.substr(0, std::min(line.size(), span_end - base));
+      while (i < name.size()) AppendUtf8(shown, VisibleChar(DecodeUtf8(name, i), tabs));
+    } else {
+      AppendUtf8(shown, VisibleChar(Cp1250ToUnicode(static_cast<std::uint8_t>(line[i++])), tabs));
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tabs) {
   std::vector<std::string> out;
-  for (std::string_view line : SplitLines(text)) {
-    const std::size_t base = static_cast<std::size_t>(line.data() - text.data());
+  ForEachLine(view.Text(), [&](std::string_view line) {
     std::string shown;
     shown.reserve(line.size());
-    for (std::size_t i = 0; i < line.size();) {
-      // Printable ASCII shows as itself, in a file name and in tag text
-      // alike, and is most of a report: copied in runs, as scripts read
-      // whole libraries.
-      const std::size_t plain = PlainAsciiRun(line, i);
-      if (plain > i) {
-        shown.append(line.substr(i, plain - i));
-        i = plain;
-        continue;
-      }
-      const std::size_t span_end = DesktopSpanEnd(view.DesktopSpans(), base + i);
-      if (span_end != 0) {
-        // A file name: UTF-8, up to the end of the path's bytes.
-        const std::string_view name = line.substr(0, std::min(line.size(), span_end - base));
-        while (i < name.size()) AppendUtf8(shown, VisibleChar(DecodeUtf8(name, i), tabs));
-      } else {
-        AppendUtf8(shown, VisibleChar(Cp1250ToUnicode(static_cast<std::uint8_t>(line[i++])), tabs));
-      }
-    }
+    AppendDisplayLine(shown, view, line, tabs);
     out.push_back(std::move(shown));
-  }
+  });
   return out;
+}
+
+void AppendDisplayText(std::string& out, const MemoryTextView& view, TabDisplay tabs) {
+  out.reserve(out.size() + view.Text().size());
+  ForEachLine(view.Text(), [&](std::string_view line) {
+    AppendDisplayLine(out, view, line, tabs);
+    out += '\n';
+  });
 }
 
 std::string DisplayFileName(std::string_view path) {

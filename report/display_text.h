@@ -17,6 +17,9 @@ enum class TabDisplay { Keep, Visible };
 // One UTF-8 string per report line.
 std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tabs);
 
+// The same lines appended to `out`, each followed by "\n".
+void AppendDisplayText(std::string& out, const MemoryTextView& view, TabDisplay tabs);
+
 // A file name as the desktop shows it: UTF-8, invalid bytes and control
 // characters made visible.
 std::string DisplayFileName(std::string_view path);

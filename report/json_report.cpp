@@ -33,29 +33,43 @@ void AppendJsonChar(std::string& out, char32_t c) {
   AppendUtf8(out, c);
 }
 
-// Tag bytes, read as Windows-1250 text.
-void AppendTagString(std::string& out, std::string_view bytes) {
-  out += '"';
+// The end of the run from `from` on of printable ASCII other than the quote
+// and the backslash: it stands for itself, in any text, and is most of it.
+std::size_t PlainRun(std::string_view s, std::size_t from) {
+  while (from < s.size() && s[from] >= 0x20 && s[from] < 0x7F && s[from] != '"' && s[from] != '\\') ++from;
+  return from;
+}
+
+// Tag bytes, read as Windows-1250 text, without the quotes.
+void AppendTagChars(std::string& out, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
-    // Printable ASCII other than the quote and the backslash stands for
-    // itself; it is most of any tag.
-    std::size_t plain = i;
-    while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7F && bytes[plain] != '"' &&
-           bytes[plain] != '\\') {
-      ++plain;
-    }
+    const std::size_t plain = PlainRun(bytes, i);
     out.append(bytes.substr(i, plain - i));
     if (plain == bytes.size()) break;
     AppendJsonChar(out, Cp1250ToUnicode(static_cast<std::uint8_t>(bytes[plain])));
     i = plain + 1;
   }
+}
+
+// A field's value; a comment's pieces joined by "\n".
+void AppendFieldValue(std::string& out, const ShownField& field) {
+  out += '"';
+  ForEachValuePart(field, [&](std::string_view part, bool first) {
+    if (!first) AppendJsonChar(out, '\n');
+    AppendTagChars(out, part);
+  });
   out += '"';
 }
 
 // A path or a message: UTF-8, invalid bytes as U+FFFD.
 void AppendUtf8String(std::string& out, std::string_view text) {
   out += '"';
-  for (std::size_t i = 0; i < text.size();) AppendJsonChar(out, DecodeUtf8(text, i));
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t plain = PlainRun(text, i);
+    out.append(text.substr(i, plain - i));
+    i = plain;
+    if (i < text.size()) AppendJsonChar(out, DecodeUtf8(text, i));
+  }
   out += '"';
 }
 
@@ -75,7 +89,7 @@ void AppendBlock(std::string& out, const std::optional<ShownBlock>& block,
   for (const ShownField& field : *block) {
     if (&field != &block->front()) out += ',';
     AppendKey(out, field.key);
-    AppendTagString(out, field.value);
+    AppendFieldValue(out, field);
   }
   if (genre_number != nullptr) {
     out += ',';
@@ -85,18 +99,29 @@ void AppendBlock(std::string& out, const std::optional<ShownBlock>& block,
   out += '}';
 }
 
-std::string PathMember(std::string_view path) {
-  std::string out = "{";
+void AppendPathMember(std::string& out, std::string_view path) {
+  out += '{';
   AppendKey(out, "path");
   AppendUtf8String(out, path);
-  return out;
 }
 
 }  // namespace
 
 std::string JsonReport(std::string_view path, const TagState& state) {
+  std::string out;
+  AppendJsonReport(out, path, state);
+  return out;
+}
+
+std::string JsonFailure(std::string_view path, std::string_view reason) {
+  std::string out;
+  AppendJsonFailure(out, path, reason);
+  return out;
+}
+
+void AppendJsonReport(std::string& out, std::string_view path, const TagState& state) {
   const ShownTags tags = ShowTags(state);
-  std::string out = PathMember(path);
+  AppendPathMember(out, path);
   out += ',';
   AppendKey(out, "id3v1");
   AppendBlock(out, tags.v1, &tags.v1_genre_number);
@@ -104,16 +129,14 @@ std::string JsonReport(std::string_view path, const TagState& state) {
   AppendKey(out, "id3v2");
   AppendBlock(out, tags.v2, nullptr);
   out += '}';
-  return out;
 }
 
-std::string JsonFailure(std::string_view path, std::string_view reason) {
-  std::string out = PathMember(path);
+void AppendJsonFailure(std::string& out, std::string_view path, std::string_view reason) {
+  AppendPathMember(out, path);
   out += ',';
   AppendKey(out, "error");
   AppendUtf8String(out, reason);
   out += '}';
-  return out;
 }
 
 }  // namespace vorlane

@@ -19,25 +19,23 @@ void MemoryTextView::Append(std::string_view text, TextSource source) {
 void MemoryTextView::TrimText() {
   const std::size_t begin = TrimInPlace(text_);
   const std::size_t end = begin + text_.size();
-  std::vector<ByteSpan> kept;
+  std::size_t kept = 0;
   for (const ByteSpan& s : desktop_) {
     const std::size_t b = std::max(s.begin, begin);
     const std::size_t e = std::min(s.end, end);
-    if (b < e) kept.push_back({b - begin, e - begin});
+    if (b < e) desktop_[kept++] = {b - begin, e - begin};
   }
-  desktop_ = std::move(kept);
+  desktop_.resize(kept);
+}
+
+void MemoryTextView::Clear() {
+  text_.clear();
+  desktop_.clear();
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t brk = text.find(kLineBreak, start);
-    if (brk == std::string_view::npos) break;
-    lines.push_back(text.substr(start, brk - start));
-    start = brk + kLineBreak.size();
-  }
-  lines.push_back(text.substr(start));
+  ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 

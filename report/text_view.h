@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/byte_text.h"
+
 namespace vorlane {
 
 // Where appended text came from: the tag's bytes, or the desktop (the path),
@@ -32,6 +34,8 @@ class MemoryTextView final : public TextView {
  public:
   void Append(std::string_view text, TextSource source = TextSource::Tag) override;
   void TrimText() override;
+  // Empties the view for the next report, keeping its storage.
+  void Clear();
 
   // The text: lines joined by CR LF.
   const std::string& Text() const { return text_; }
@@ -43,7 +47,20 @@ class MemoryTextView final : public TextView {
   std::vector<ByteSpan> desktop_;
 };
 
-// The pieces of `text` between CR LF pairs; a lone CR or LF stays in its line.
+// Calls line(piece) for each piece of `text` between CR LF pairs; a lone CR
+// or LF stays in its line.
+template <class Line>
+void ForEachLine(std::string_view text, Line line) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t brk = text.find(kLineBreak, start);
+    if (brk == std::string_view::npos) break;
+    line(text.substr(start, brk - start));
+    start = brk + kLineBreak.size();
+  }
+  line(text.substr(start));
+}
+
 std::vector<std::string_view> SplitLines(std::string_view text);
 
 }  // namespace vorlane

@@ -17,6 +17,11 @@ std::string_view Trim(std::string_view s) {
                   static_cast<std::size_t>(last - first));
 }
 
+std::string_view TrimEnd(std::string_view s) {
+  const auto last = std::find_if_not(s.rbegin(), s.rend(), IsBlank).base();
+  return s.substr(0, static_cast<std::size_t>(last - s.begin()));
+}
+
 std::size_t TrimInPlace(std::string& s) {
   const std::string_view kept = Trim(s);
   const std::size_t first = kept.empty() ? s.size() : static_cast<std::size_t>(kept.data() - s.data());
@@ -32,9 +37,7 @@ std::string_view FixedText(std::span<const std::uint8_t> area) {
 
 std::string Uppercase(std::string_view s) {
   std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = UppercaseChar(c);
   return out;
 }
 

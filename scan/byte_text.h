@@ -14,6 +14,9 @@ namespace vorlane {
 // Drops every leading and trailing byte of code 32 or less.
 std::string_view Trim(std::string_view s);
 
+// Drops only the trailing ones.
+std::string_view TrimEnd(std::string_view s);
+
 // Trim without a copy; returns how many leading bytes were dropped.
 std::size_t TrimInPlace(std::string& s);
 
@@ -21,6 +24,7 @@ std::size_t TrimInPlace(std::string& s);
 std::string_view FixedText(std::span<const std::uint8_t> area);
 
 // a-z become A-Z; every other byte is kept.
+constexpr char UppercaseChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string Uppercase(std::string_view s);
 
 // The part before the first zero byte.

@@ -2,22 +2,63 @@
 #include "scan/read_frame.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "scan/byte_text.h"
 #include "scan/frame_ids.h"
 
 namespace vorlane {
+namespace {
 
-ByteString GenreFromValue(std::string_view value) {
-  const auto paren = value.find(')');
-  if (paren == std::string_view::npos) return ByteString(value);
-  return ByteString(value.substr(paren + 1, kMaxGenreText));
+// Identifiers are compared as one 32-bit number each, not as strings: the
+// twelve reads of every file in a whole library go through here.
+constexpr std::size_t kIdSize = 4;
+
+constexpr std::uint32_t PackId(const char* four) {
+  std::uint32_t packed = 0;
+  for (std::size_t i = 0; i < kIdSize; ++i) packed |= std::uint32_t{static_cast<unsigned char>(four[i])} << (8 * i);
+  return packed;
 }
 
-ByteString CommentFromValue(std::string_view value) {
+// Every run of four characters of FrameIdList, spaces included.
+constexpr auto kIdListRuns = [] {
+  std::array<std::uint32_t, FrameIdList.size() - kIdSize + 1> runs{};
+  for (std::size_t i = 0; i < runs.size(); ++i) runs[i] = PackId(FrameIdList.data() + i);
+  return runs;
+}();
+
+constexpr auto kTargetIds = [] {
+  std::array<std::uint32_t, kFrameTargets.size()> ids{};
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = PackId(kFrameTargets[i].id.data());
+  return ids;
+}();
+static_assert(std::all_of(kFrameTargets.begin(), kFrameTargets.end(),
+                          [](const FrameTarget& t) { return t.id.size() == kIdSize; }));
+
+bool InFrameIdList(std::uint32_t id) {
+  bool found = false;
+  // No early exit: the whole list is a few vector compares.
+  for (const std::uint32_t run : kIdListRuns) found |= run == id;
+  return found;
+}
+
+// Bodies up to this size are read on the stack; text frames nearly always
+// fit, so the usual frame costs no allocation.
+constexpr std::size_t kStackBody = 1024;
+
+}  // namespace
+
+std::string_view GenreFromValue(std::string_view value) {
+  const auto paren = value.find(')');
+  if (paren == std::string_view::npos) return value;
+  return value.substr(paren + 1, kMaxGenreText);
+}
+
+std::string_view CommentFromValue(std::string_view value) {
   if (value.size() <= kCommentSkip) return {};
-  return ByteString(value.substr(kCommentSkip));
+  return value.substr(kCommentSkip);
 }
 
 bool ReadFrame(TagFile& file, TagState& state) {
@@ -31,23 +72,30 @@ bool ReadFrame(TagFile& file, TagState& state) {
 
   // The header's last byte was the body's first (the text encoding), which
   // is skipped, so FrameSize - 1 bytes remain.
-  ByteString value(static_cast<std::size_t>(state.FrameSize - 1), '\0');
-  value.resize(file.ReadSome(value.data(), value.size()));
-  // In place: bodies run to 64 KiB and the value usually becomes the field.
-  TrimInPlace(value);
+  const auto size = static_cast<std::size_t>(state.FrameSize - 1);
+  std::array<char, kStackBody> small;
+  std::string large;
+  char* body = small.data();
+  if (size > small.size()) {
+    large.resize(size);
+    body = large.data();
+  }
+  const std::string_view value = Trim({body, file.ReadSome(body, size)});
 
-  const std::string id =
-      Uppercase({reinterpret_cast<const char*>(state.FrameHeader.data()), 4});
-  if (FrameIdList.find(id) != std::string_view::npos) state.HasV2 = true;
+  std::array<char, kIdSize> upper{};
+  std::transform(state.FrameHeader.begin(), state.FrameHeader.begin() + kIdSize, upper.begin(),
+                 [](std::uint8_t c) { return UppercaseChar(static_cast<char>(c)); });
+  const std::uint32_t id = PackId(upper.data());
+  if (InFrameIdList(id)) state.HasV2 = true;
 
-  const auto target = std::find_if(kFrameTargets.begin(), kFrameTargets.end(),
-                                   [&](const FrameTarget& t) { return t.id == id; });
-  if (target == kFrameTargets.end()) return true;
-  ByteString& field = state.*(target->field);
-  switch (target->rule) {
-    case FrameRule::Value: field = std::move(value); break;
-    case FrameRule::Genre: field = GenreFromValue(value); break;
-    case FrameRule::Comment: field = CommentFromValue(value); break;
+  const auto target = std::find(kTargetIds.begin(), kTargetIds.end(), id);
+  if (target == kTargetIds.end()) return true;
+  const FrameTarget& t = kFrameTargets[static_cast<std::size_t>(target - kTargetIds.begin())];
+  ByteString& field = state.*(t.field);
+  switch (t.rule) {
+    case FrameRule::Value: field.assign(value); break;
+    case FrameRule::Genre: field.assign(GenreFromValue(value)); break;
+    case FrameRule::Comment: field.assign(CommentFromValue(value)); break;
   }
   return true;
 }

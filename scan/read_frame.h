@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string_view>
+
 #include "scan/tag_file.h"
 #include "scan/zajed.h"
 
@@ -11,8 +13,8 @@ namespace vorlane {
 // short at the end of the file: there is no further frame to read.
 bool ReadFrame(TagFile& file, TagState& state);
 
-// The text a frame's value leaves in its field under each rule.
-ByteString GenreFromValue(std::string_view value);
-ByteString CommentFromValue(std::string_view value);
+// The part of a frame's value that each rule leaves in its field.
+std::string_view GenreFromValue(std::string_view value);
+std::string_view CommentFromValue(std::string_view value);
 
 }  // namespace vorlane

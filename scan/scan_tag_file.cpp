@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "scan/scan_tag_file.h"
 
+#include <array>
 #include <exception>
 
 #include "scan/byte_text.h"
@@ -32,6 +33,16 @@ void ScanTags(TagFile& file, TagState& state) {
   file.Read(state.V1Tag.data(), state.V1Tag.size());
   file.Close();
   state.HasV1 = HasV1Marker(state);
+}
+
+void ResetTagState(TagState& state) {
+  std::array<ByteString, kFrameTargets.size()> kept;
+  for (std::size_t i = 0; i < kept.size(); ++i) kept[i].swap(state.*(kFrameTargets[i].field));
+  state = TagState{};
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    kept[i].clear();
+    kept[i].swap(state.*(kFrameTargets[i].field));
+  }
 }
 
 int ScanTagFile(std::span<const std::string> args, Desktop& desktop, TagState& state,

@@ -31,6 +31,11 @@ std::string OpenErrorMessage(std::string_view path);
 // short or cannot be read.
 void ScanTags(TagFile& file, TagState& state);
 
+// Gives `state` its initial values again for the next file's scan. The text
+// fields keep their storage, so a scan of many files allocates only while
+// its fields are still growing.
+void ResetTagState(TagState& state);
+
 using FileOpener = std::function<OpenResult(const std::string&)>;
 
 // args[0] is the path of the file to show; further arguments are not read.

@@ -204,7 +204,7 @@ TEST(ShowTagsTest, ValuesAreTheTextAfterTheLabel) {
     const auto field = std::find_if(block->begin(), block->end(),
                                     [&](const ShownField& f) { return f.key == c.key; });
     ASSERT_NE(field, block->end()) << c.name;
-    EXPECT_EQ(field->value, c.value) << c.name;
+    EXPECT_EQ(ShownValue(*field), c.value) << c.name;
   }
 }
 
