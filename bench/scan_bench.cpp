@@ -8,6 +8,7 @@
 
 #include "report/build_report.h"
 #include "report/display_text.h"
+#include "report/json_report.h"
 #include "scan/memory_tag_file.h"
 #include "scan/scan_tag_file.h"
 #include "tag_bytes.h"
@@ -51,6 +52,49 @@ void BM_BuildAndDisplayReport(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildAndDisplayReport)->Arg(16)->Arg(1000);
+
+// A library of files in one process: the state, the view and the output
+// buffer are kept from one file to the next, as vorlane-report keeps them.
+void BM_ScanReused(benchmark::State& state) {
+  MemoryTagFile file(TypicalFile(static_cast<std::size_t>(state.range(0))));
+  TagState tags;
+  for (auto _ : state) {
+    file.Seek(0);
+    ResetTagState(tags);
+    ScanTags(file, tags);
+    benchmark::DoNotOptimize(tags);
+  }
+}
+BENCHMARK(BM_ScanReused)->Arg(16);
+
+void BM_TextReportReused(benchmark::State& state) {
+  MemoryTagFile file(TypicalFile(static_cast<std::size_t>(state.range(0))));
+  TagState tags;
+  ScanTags(file, tags);
+  MemoryTextView view;
+  std::string out;
+  for (auto _ : state) {
+    view.Clear();
+    out.clear();
+    BuildReport(view, tags, "/music/album/track.mp3");
+    AppendDisplayText(out, view, TabDisplay::Keep);
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_TextReportReused)->Arg(16);
+
+void BM_JsonReportReused(benchmark::State& state) {
+  MemoryTagFile file(TypicalFile(static_cast<std::size_t>(state.range(0))));
+  TagState tags;
+  ScanTags(file, tags);
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    AppendJsonReport(out, "/music/album/track.mp3", tags);
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_JsonReportReused)->Arg(16);
 
 // Through the real file layer: open, scan, close.
 void BM_ScanRealFile(benchmark::State& state) {

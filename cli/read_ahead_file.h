@@ -16,7 +16,7 @@ namespace vorlane {
 
 class ReadAheadFile final : public TagFile {
  public:
-  static constexpr std::size_t kBufferSize = 4096;
+  static constexpr std::size_t kBufferSize = 1024;
 
   explicit ReadAheadFile(TagFile& inner) : inner_(inner) {}
 

@@ -83,21 +83,24 @@ constexpr bool LabelsFit(std::span<const FieldLine> table) {
 }
 static_assert(LabelsFit(kV1Lines) && LabelsFit(kV2Lines));
 
-ShownField Show(const FieldLine& f, const TagState& state) {
+void Show(const FieldLine& f, const TagState& state, ShownField& shown) {
   const std::string_view source = f.source(state);
-  ShownField shown{f.key, f.indent, f.label, CutAtZero(source), f.shown == Shown::Pieces};
+  shown.key = f.key;
+  shown.indent = f.indent;
+  shown.label = f.label;
+  shown.value = source;
+  shown.pieces = f.shown == Shown::Pieces;
   if (f.shown == Shown::Trimmed) {
     // Trim(label + source): the label keeps its last space only when some of
     // the source is left after the trim.
-    const std::string_view kept = TrimEnd(source);
-    if (kept.empty()) shown.label = TrimEnd(f.label);
-    shown.value = CutAtZero(kept);
+    shown.value = TrimEnd(source);
+    if (shown.value.empty()) shown.label = TrimEnd(f.label);
   }
-  return shown;
+  shown.value = CutAtZero(shown.value);
 }
 
 void ShowBlock(std::span<const FieldLine> table, const TagState& state, ShownBlock& block) {
-  for (const FieldLine& f : table) block.push_back(Show(f, state));
+  for (const FieldLine& f : table) Show(f, state, block.emplace_back());
 }
 
 void AppendBlock(TextView& view, std::string_view title, const ShownBlock& block, std::string& line) {

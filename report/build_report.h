@@ -35,7 +35,8 @@ class ShownBlock {
   // Left unset: a block is filled field by field right after it is made.
   ShownBlock() {}
 
-  void push_back(const ShownField& field) { fields_[size_++] = field; }
+  // The next field, to be filled in place.
+  ShownField& emplace_back() { return fields_[size_++]; }
   const ShownField* begin() const { return fields_.data(); }
   const ShownField* end() const { return fields_.data() + size_; }
   const ShownField& front() const { return fields_.front(); }

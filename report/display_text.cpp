@@ -6,6 +6,7 @@
 
 #include "report/cp1250.h"
 #include "scan/byte_text.h"
+#include "scan/word_scan.h"
 
 namespace vorlane {
 namespace {
@@ -20,13 +21,26 @@ std::size_t DesktopSpanEnd(const std::vector<ByteSpan>& spans, std::size_t pos) 
   return 0;
 }
 
-// The end of the run of printable ASCII bytes that starts at `from`.
-std::size_t PlainAsciiRun(std::string_view s, std::size_t from) {
-  while (from < s.size() && s[from] >= 0x20 && s[from] < 0x7F) ++from;
+}  // namespace
+
+std::size_t PrintableAsciiRun(std::string_view s, std::size_t from, PlainAlso also) {
+  namespace ws = word_scan;
+  const bool json = also == PlainAlso::NoJsonSpecials;
+  if constexpr (ws::kUsable) {
+    for (; from + ws::kWordSize <= s.size(); from += ws::kWordSize) {
+      const std::uint64_t word = ws::Load(s.data() + from);
+      std::uint64_t stop = ws::Below(word, 0x20) | ws::Above(word, 0x7E);
+      if (json) stop |= ws::Equal(word, '"') | ws::Equal(word, '\\');
+      if (stop != 0) return from + ws::FirstFlagged(stop);
+    }
+  }
+  for (; from < s.size(); ++from) {
+    const char c = s[from];
+    if (c < 0x20 || c >= 0x7F) break;
+    if (json && (c == '"' || c == '\\')) break;
+  }
   return from;
 }
-
-}  // namespace
 
 char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
@@ -80,52 +94,49 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-namespace {
-
-// Appends one line of the view's text as it is shown.
-void AppendDisplayLine(std::string& shown, const MemoryTextView& view, std::string_view line, TabDisplay tabs) {
-  const std::string& text = view.Text();
-  const std::size_t base = static_cast<std::size_t>(line.data() - text.data());
-  for (std::size_t i = 0; i < line.size();) {
-    // Printable ASCII shows as itself, in a file name and in tag text
-    // alike, and is most of a report: copied in runs, as scripts read
-    // whole libraries.
-    const std::size_t plain = PlainAsciiRun(line, i);
-    if (plain > i) {
-      shown.append(line.substr(i, plain - i));
-      i = plain;
-      continue;
-    }
-    const std::size_t span_end = DesktopSpanEnd(view.DesktopSpans(), base + i);
-    if (span_end != 0) {
-      // A file name: UTF-8, up to the end of the path's bytes.
-      const std::string_view name = line.substr(0, std::min(line.size(), span_end - base));
-      while (i < name.size()) AppendUtf8(shown, VisibleChar(DecodeUtf8(name, i), tabs));
-    } else {
-      AppendUtf8(shown, VisibleChar(Cp1250ToUnicode(static_cast<std::uint8_t>(line[i++])), tabs));
-    }
-  }
-}
-
-}  // namespace
-
 std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tabs) {
+  // A shown line never holds a line feed of its own: control characters
+  // show as pictures.
+  std::string text;
+  AppendDisplayText(text, view, tabs);
   std::vector<std::string> out;
-  ForEachLine(view.Text(), [&](std::string_view line) {
-    std::string shown;
-    shown.reserve(line.size());
-    AppendDisplayLine(shown, view, line, tabs);
-    out.push_back(std::move(shown));
-  });
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    out.emplace_back(text, start, end - start);
+    start = end + 1;
+  }
   return out;
 }
 
 void AppendDisplayText(std::string& out, const MemoryTextView& view, TabDisplay tabs) {
-  out.reserve(out.size() + view.Text().size());
-  ForEachLine(view.Text(), [&](std::string_view line) {
-    AppendDisplayLine(out, view, line, tabs);
-    out += '\n';
-  });
+  const std::string_view text = view.Text();
+  out.reserve(out.size() + text.size() + 1);
+  for (std::size_t i = 0; i < text.size();) {
+    // Printable ASCII shows as itself, in a file name and in tag text
+    // alike, and is most of a report: copied in runs, as scripts read
+    // whole libraries.
+    const std::size_t plain = PrintableAsciiRun(text, i);
+    if (plain > i) {
+      out.append(text.substr(i, plain - i));
+      i = plain;
+      continue;
+    }
+    if (text.substr(i, kLineBreak.size()) == kLineBreak) {
+      out += '\n';
+      i += kLineBreak.size();
+      continue;
+    }
+    const std::size_t span_end = DesktopSpanEnd(view.DesktopSpans(), i);
+    if (span_end != 0) {
+      // A file name: UTF-8, up to the end of the path's bytes or of its line.
+      const std::size_t name_end = std::min({span_end, text.find(kLineBreak, i), text.size()});
+      const std::string_view name = text.substr(0, name_end);
+      while (i < name.size()) AppendUtf8(out, VisibleChar(DecodeUtf8(name, i), tabs));
+    } else {
+      AppendUtf8(out, VisibleChar(Cp1250ToUnicode(static_cast<std::uint8_t>(text[i++])), tabs));
+    }
+  }
+  out += '\n';
 }
 
 std::string DisplayFileName(std::string_view path) {

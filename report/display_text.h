@@ -14,6 +14,12 @@ namespace vorlane {
 
 enum class TabDisplay { Keep, Visible };
 
+// The end of the run of printable ASCII bytes (32 to 126) from `from` on:
+// text that stands for itself both in the report and in JSON, where the
+// quote and the backslash end it too.
+enum class PlainAlso { Any, NoJsonSpecials };
+std::size_t PrintableAsciiRun(std::string_view s, std::size_t from, PlainAlso also = PlainAlso::Any);
+
 // One UTF-8 string per report line.
 std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tabs);
 

@@ -33,11 +33,10 @@ void AppendJsonChar(std::string& out, char32_t c) {
   AppendUtf8(out, c);
 }
 
-// The end of the run from `from` on of printable ASCII other than the quote
-// and the backslash: it stands for itself, in any text, and is most of it.
+// Printable ASCII other than the quote and the backslash stands for itself,
+// in any text, and is most of it.
 std::size_t PlainRun(std::string_view s, std::size_t from) {
-  while (from < s.size() && s[from] >= 0x20 && s[from] < 0x7F && s[from] != '"' && s[from] != '\\') ++from;
-  return from;
+  return PrintableAsciiRun(s, from, PlainAlso::NoJsonSpecials);
 }
 
 // Tag bytes, read as Windows-1250 text, without the quotes.

@@ -27,8 +27,11 @@ std::string_view FixedText(std::span<const std::uint8_t> area);
 constexpr char UppercaseChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string Uppercase(std::string_view s);
 
+// Where the first zero byte is, or the size when there is none.
+std::size_t FirstZeroByte(std::string_view s);
+
 // The part before the first zero byte.
-std::string_view CutAtZero(std::string_view s);
+inline std::string_view CutAtZero(std::string_view s) { return s.substr(0, FirstZeroByte(s)); }
 
 inline constexpr std::string_view kLineBreak = "\r\n";
 

@@ -74,26 +74,36 @@ bool ReadFrame(TagFile& file, TagState& state) {
   // is skipped, so FrameSize - 1 bytes remain.
   const auto size = static_cast<std::size_t>(state.FrameSize - 1);
   std::array<char, kStackBody> small;
-  std::string large;
-  char* body = small.data();
-  if (size > small.size()) {
+  ByteString large;  // a longer body, which can become the field as it is
+  std::string_view value;
+  if (size <= small.size()) {
+    value = Trim({small.data(), file.ReadSome(small.data(), size)});
+  } else {
     large.resize(size);
-    body = large.data();
+    large.resize(file.ReadSome(large.data(), size));
+    TrimInPlace(large);
+    value = large;
   }
-  const std::string_view value = Trim({body, file.ReadSome(body, size)});
 
   std::array<char, kIdSize> upper{};
   std::transform(state.FrameHeader.begin(), state.FrameHeader.begin() + kIdSize, upper.begin(),
                  [](std::uint8_t c) { return UppercaseChar(static_cast<char>(c)); });
   const std::uint32_t id = PackId(upper.data());
-  if (InFrameIdList(id)) state.HasV2 = true;
+  // Once set, nothing unsets it: the list need not be searched again.
+  if (!state.HasV2 && InFrameIdList(id)) state.HasV2 = true;
 
   const auto target = std::find(kTargetIds.begin(), kTargetIds.end(), id);
   if (target == kTargetIds.end()) return true;
   const FrameTarget& t = kFrameTargets[static_cast<std::size_t>(target - kTargetIds.begin())];
   ByteString& field = state.*(t.field);
   switch (t.rule) {
-    case FrameRule::Value: field.assign(value); break;
+    case FrameRule::Value:
+      if (size > small.size()) {
+        field = std::move(large);
+      } else {
+        field.assign(value);
+      }
+      break;
     case FrameRule::Genre: field.assign(GenreFromValue(value)); break;
     case FrameRule::Comment: field.assign(CommentFromValue(value)); break;
   }

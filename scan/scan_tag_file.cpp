@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "scan/scan_tag_file.h"
 
-#include <array>
 #include <exception>
 
 #include "scan/byte_text.h"
@@ -36,13 +35,9 @@ void ScanTags(TagFile& file, TagState& state) {
 }
 
 void ResetTagState(TagState& state) {
-  std::array<ByteString, kFrameTargets.size()> kept;
-  for (std::size_t i = 0; i < kept.size(); ++i) kept[i].swap(state.*(kFrameTargets[i].field));
-  state = TagState{};
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    kept[i].clear();
-    kept[i].swap(state.*(kFrameTargets[i].field));
-  }
+  // A copy, not a move: a string given an empty one keeps its storage.
+  const TagState initial;
+  state = initial;
 }
 
 int ScanTagFile(std::span<const std::string> args, Desktop& desktop, TagState& state,
