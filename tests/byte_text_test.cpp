@@ -38,6 +38,28 @@ TEST(FixedTextTest, EndsAtFirstZeroOrTakesTheWholeArea) {
   EXPECT_EQ(FixedText(none), "");
 }
 
+// The zero byte is looked for several bytes at a time: every position, with
+// bytes around it that a word-wide test could take for a zero (1, 0x80, 0xFF).
+TEST(CutAtZeroTest, FindsTheFirstZeroAtEveryPositionAndLength) {
+  for (const char filler : {'a', '\x01', '\x80', '\xFF'}) {
+    for (std::size_t size = 0; size <= 80; ++size) {
+      for (std::size_t zero = 0; zero <= size; ++zero) {
+        std::string s(size, filler);
+        if (zero < size) s[zero] = '\0';
+        if (zero + 1 < size) s[zero + 1] = '\0';  // a second zero does not count
+        ASSERT_EQ(FirstZeroByte(s), zero) << int{filler} << " " << size;
+        ASSERT_EQ(CutAtZero(s), s.substr(0, zero));
+      }
+    }
+  }
+}
+
+TEST(TrimEndTest, DropsOnlyTrailingBytesOf32OrLess) {
+  EXPECT_EQ(TrimEnd(" a b \x00\x1f"s), " a b");
+  EXPECT_EQ(TrimEnd("  \x00"s), "");
+  EXPECT_EQ(TrimEnd("\xA0"), "\xA0");
+}
+
 TEST(UppercaseTest, ChangesOnlyAsciiLetters) {
   EXPECT_EQ(Uppercase("tit2 \xE1\xFFz{"), "TIT2 \xE1\xFFZ{");
 }

@@ -5,6 +5,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <random>
+
 #include "report/cp1250.h"
 
 namespace vorlane {
@@ -71,6 +74,83 @@ TEST(DisplayLinesTest, PathControlCharactersAndC1AreVisibleToo) {
   // U+2028, U+2029 and U+FDD0: a text layout would start a new line there.
   EXPECT_EQ(DisplayFileName("a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xEF\xB7\x90"),
             "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD");
+}
+
+// The runs are found several bytes at a time: each byte value at each place
+// of strings long and short, against a byte-by-byte reading.
+TEST(PrintableAsciiRunTest, EndsAtTheFirstByteThatDoesNotStandForItself) {
+  for (const PlainAlso also : {PlainAlso::Any, PlainAlso::NoJsonSpecials}) {
+    const auto plain = [&](unsigned char c) {
+      if (c < 0x20 || c > 0x7E) return false;
+      return also == PlainAlso::Any || (c != '"' && c != '\\');
+    };
+    for (int value = 0; value < 256; ++value) {
+      for (std::size_t size : {1u, 7u, 8u, 9u, 17u, 40u}) {
+        for (std::size_t at = 0; at < size; ++at) {
+          std::string s(size, ' ');
+          s[at] = static_cast<char>(value);
+          for (std::size_t from = 0; from <= at; from += 3) {
+            const std::size_t want = plain(static_cast<unsigned char>(value)) ? size : at;
+            ASSERT_EQ(PrintableAsciiRun(s, from, also), want) << value << " " << size << " " << at << " " << from;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The display text, byte by byte and line by line, as the report's rules say
+// it: the path's bytes as UTF-8 up to the end of their line, tag bytes as
+// Windows-1250, every character made visible.
+std::string ReferenceDisplayText(const MemoryTextView& view, TabDisplay tabs) {
+  const std::string& text = view.Text();
+  std::string out;
+  for (std::string_view line : SplitLines(text)) {
+    const std::size_t base = static_cast<std::size_t>(line.data() - text.data());
+    for (std::size_t i = 0; i < line.size();) {
+      std::size_t span_end = 0;
+      for (const ByteSpan& s : view.DesktopSpans()) {
+        if (base + i >= s.begin && base + i < s.end) span_end = s.end;
+      }
+      if (span_end != 0) {
+        const std::string_view name = line.substr(0, std::min(line.size(), span_end - base));
+        AppendUtf8(out, VisibleChar(DecodeUtf8(name, i), tabs));
+      } else {
+        AppendUtf8(out, VisibleChar(Cp1250ToUnicode(static_cast<std::uint8_t>(line[i++])), tabs));
+      }
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+TEST(AppendDisplayTextTest, AgreesWithAByteByByteReadingOnRandomReports) {
+  std::mt19937 random(10);
+  const std::string_view pieces[] = {"a", "Title: ", "\r\n", "\r", "\n", "\t", "\x1B", "\x7F", "\x80", "\x9A",
+                                     "\xC5\xBD", "\xE2\x82", "\xFF", "\"", "\\", " ", "\x00",
+                                     "0123456789abcdefghij"};
+  const auto some_text = [&] {
+    std::string t;
+    for (std::size_t n = random() % 12; n > 0; --n) t += pieces[random() % std::size(pieces)];
+    return t;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    SCOPED_TRACE(round);
+    MemoryTextView view;
+    for (std::size_t n = random() % 6; n > 0; --n) {
+      view.Append(some_text(), random() % 3 == 0 ? TextSource::Desktop : TextSource::Tag);
+    }
+    if (random() % 2 == 0) view.TrimText();
+    for (const TabDisplay tabs : {TabDisplay::Keep, TabDisplay::Visible}) {
+      const std::string want = ReferenceDisplayText(view, tabs);
+      std::string got = "kept";
+      AppendDisplayText(got, view, tabs);
+      ASSERT_EQ(got, "kept" + want);
+      std::string joined;
+      for (const std::string& line : DisplayLines(view, tabs)) joined += line + '\n';
+      ASSERT_EQ(joined, want);
+    }
+  }
 }
 
 }  // namespace

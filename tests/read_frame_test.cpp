@@ -83,6 +83,14 @@ const FrameCase kFrameCases[] = {
     {"SizeUpperBytesIgnored", Frame("TIT2", "\x00" "Abcd"s, 0x00010005), &TagState::Title, "Abcd", true, 15},
     // An empty value still marks the tag and clears the field.
     {"EmptyValue", TextFrame("TALB", "   "), &TagState::Album, "", true, 14},
+    // Bodies longer than a text frame usually is follow the same rules.
+    {"LongValueTrimmed", TextFrame("TIT2", " " + std::string(3000, 't') + "\x00 "s), &TagState::Title,
+     std::string(3000, 't'), true, 3014},
+    {"LongGenre", TextFrame("TCON", "(1)" + std::string(1500, 'g') + "  "), &TagState::Genre, std::string(1024, 'g'),
+     true, 1516},
+    {"LongComment", Frame("COMM", "\x00" "eng\x00"s + std::string(2000, 'c')), &TagState::Comment,
+     std::string(2000, 'c'), true, 2015},
+    {"LongBlankValue", TextFrame("TALB", std::string(1500, ' ')), &TagState::Album, "", true, 1511},
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, ReadFrameTable, ::testing::ValuesIn(kFrameCases),

@@ -171,6 +171,67 @@ TEST(ScanTagsTest, TooShortFilesFail) {
   }
 }
 
+void ExpectSameState(const TagState& got, const TagState& want) {
+  EXPECT_EQ(got.HasV1, want.HasV1);
+  EXPECT_EQ(got.HasV2, want.HasV2);
+  EXPECT_EQ(got.V2Header, want.V2Header);
+  EXPECT_EQ(got.FrameHeader, want.FrameHeader);
+  EXPECT_EQ(got.FrameSize, want.FrameSize);
+  for (auto f : {&TagState::Track, &TagState::EncodedBy, &TagState::URL, &TagState::Copyright,
+                 &TagState::OrigArtist, &TagState::Composer, &TagState::Genre, &TagState::Comment,
+                 &TagState::Year, &TagState::Album, &TagState::Artist, &TagState::Title}) {
+    EXPECT_EQ(got.*f, want.*f);
+  }
+  EXPECT_EQ(got.V1Tag, want.V1Tag);
+}
+
+// One state serves file after file: after a reset nothing of the previous
+// scan shows, not even the header bytes a short last header read leaves.
+TEST(ResetTagStateTest, EachScanAfterAResetIsAsOnAFreshState) {
+  std::string every_frame = V2Header();
+  for (const char* id : {"TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM", "TCOM", "TOPE", "TCOP", "WXXX", "TENC",
+                         "TRCK"}) {
+    every_frame += TextFrame(id, std::string(40, id[1]));
+  }
+  const std::string files[] = {
+      every_frame + Audio(100) + V1Record({.title = "T", .genre = 17}),
+      V2Header() + TextFrame("TALB", "Short") + Audio(200) + "TIT2\x00\x00"s,  // ends in a short header read
+      Audio(300) + V1Record({.artist = "A"}),
+      V2Header() + TextFrame("tit2", "x"),  // too short: the scan fails
+      V2Header() + Audio(50),
+      every_frame + Audio(200),
+  };
+  TagState reused;
+  for (const std::string& bytes : files) {
+    for (const std::string& next : files) {
+      SCOPED_TRACE(testing::PrintToString(next.substr(0, 24)));
+      MemoryTagFile first(bytes);
+      ResetTagState(reused);
+      try {
+        ScanTags(first, reused);
+      } catch (const ScanFailure&) {
+      }
+      ResetTagState(reused);
+      ExpectSameState(reused, TagState{});
+      MemoryTagFile again(next);
+      MemoryTagFile fresh_file(next);
+      TagState fresh;
+      bool failed = false;
+      try {
+        ScanTags(fresh_file, fresh);
+      } catch (const ScanFailure&) {
+        failed = true;
+      }
+      if (failed) {
+        EXPECT_THROW(ScanTags(again, reused), ScanFailure);
+      } else {
+        ScanTags(again, reused);
+      }
+      ExpectSameState(reused, fresh);
+    }
+  }
+}
+
 // A real file on disk: read through the POSIX layer, never changed.
 class RealFileTest : public ::testing::Test {
  protected:
