@@ -87,7 +87,7 @@ void SayFailure(std::string_view what, std::string_view reason) {
 struct Buffers {
   vorlane::TagState state;
   vorlane::MemoryTextView view;
-  std::string out;
+  std::string out;  // what stdio has not been given yet
 };
 
 // Appends the report of `b.state` to `b.out`.
@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
   if (form == Form::Raw && file_count > 1) return UsageError("--raw takes only one FILE");
   // Our own buffer spares stdio from sizing one with system calls of its own.
   static char output_buffer[kOutputBuffer];
-  std::setvbuf(stdout, output_buffer, ::isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, sizeof output_buffer);
+  const bool terminal = ::isatty(STDOUT_FILENO) != 0;
+  std::setvbuf(stdout, output_buffer, terminal ? _IOLBF : _IOFBF, sizeof output_buffer);
 
   // The files are taken from the command line as they come, so that memory
   // does not grow with their number: each file's state and report replace
@@ -159,27 +160,33 @@ int main(int argc, char** argv) {
   int status = kExitOk;
   bool printed = false;
   Buffers buffers;
+  // Reports are handed to stdio a buffer's worth at a time, or one by one on
+  // a terminal, which shows each as it comes.
+  const auto hand_over = [&] {
+    Write(stdout, buffers.out);
+    buffers.out.clear();
+  };
   WalkArguments(argc, argv, [&](std::string_view arg, bool is_option) {
     if (is_option) return true;
     const std::string path(arg);
-    buffers.out.clear();
     const std::optional<std::string> failure = Scan(path, buffers.state);
     if (failure) {
       status = kExitFailure;
       if (form == Form::Json) {
         vorlane::AppendJsonFailure(buffers.out, path, *failure);
         buffers.out += '\n';
-        Write(stdout, buffers.out);
       }
+      hand_over();
       SayFailure(vorlane::DisplayFileName(path), *failure);
       return true;
     }
     if (form != Form::Json && printed) buffers.out += '\n';
     ComposeReport(buffers, path, form.value_or(Form::Text));
-    Write(stdout, buffers.out);
     printed = true;
+    if (terminal || buffers.out.size() >= kOutputBuffer) hand_over();
     return true;
   });
+  hand_over();
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     SayFailure("standard output", "cannot write the report");
     return kExitFailure;

@@ -152,8 +152,11 @@ std::string ShownValue(const ShownField& field) {
 }
 
 void BuildReport(TextView& view, const TagState& state, std::string_view path) {
-  // One buffer for every appended string.
-  std::string line(path);
+  // One buffer for every appended string, mostly one allocation a report.
+  constexpr std::size_t kUsualLine = 128;
+  std::string line;
+  line.reserve(std::max(kUsualLine, path.size() + kLineBreak.size()));
+  line = path;
   line += kLineBreak;
   view.Append(line, TextSource::Desktop);
   const ShownTags tags = ShowTags(state);

@@ -6,7 +6,6 @@
 
 #include "report/cp1250.h"
 #include "scan/byte_text.h"
-#include "scan/word_scan.h"
 
 namespace vorlane {
 namespace {
@@ -22,25 +21,6 @@ std::size_t DesktopSpanEnd(const std::vector<ByteSpan>& spans, std::size_t pos) 
 }
 
 }  // namespace
-
-std::size_t PrintableAsciiRun(std::string_view s, std::size_t from, PlainAlso also) {
-  namespace ws = word_scan;
-  const bool json = also == PlainAlso::NoJsonSpecials;
-  if constexpr (ws::kUsable) {
-    for (; from + ws::kWordSize <= s.size(); from += ws::kWordSize) {
-      const std::uint64_t word = ws::Load(s.data() + from);
-      std::uint64_t stop = ws::Below(word, 0x20) | ws::Above(word, 0x7E);
-      if (json) stop |= ws::Equal(word, '"') | ws::Equal(word, '\\');
-      if (stop != 0) return from + ws::FirstFlagged(stop);
-    }
-  }
-  for (; from < s.size(); ++from) {
-    const char c = s[from];
-    if (c < 0x20 || c >= 0x7F) break;
-    if (json && (c == '"' || c == '\\')) break;
-  }
-  return from;
-}
 
 char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };

@@ -4,11 +4,13 @@
 // visible symbols so that no tag can break a line or drive a terminal.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "report/text_view.h"
+#include "scan/word_scan.h"
 
 namespace vorlane {
 
@@ -16,9 +18,28 @@ enum class TabDisplay { Keep, Visible };
 
 // The end of the run of printable ASCII bytes (32 to 126) from `from` on:
 // text that stands for itself both in the report and in JSON, where the
-// quote and the backslash end it too.
+// quote and the backslash end it too. Inline, as it runs once for every
+// line of every report.
 enum class PlainAlso { Any, NoJsonSpecials };
-std::size_t PrintableAsciiRun(std::string_view s, std::size_t from, PlainAlso also = PlainAlso::Any);
+template <PlainAlso kAlso = PlainAlso::Any>
+std::size_t PrintableAsciiRun(std::string_view s, std::size_t from) {
+  namespace ws = word_scan;
+  constexpr bool kJson = kAlso == PlainAlso::NoJsonSpecials;
+  if constexpr (ws::kUsable) {
+    for (; from + ws::kWordSize <= s.size(); from += ws::kWordSize) {
+      const std::uint64_t word = ws::Load(s.data() + from);
+      std::uint64_t stop = ws::Below(word, 0x20) | ws::Above(word, 0x7E);
+      if constexpr (kJson) stop |= ws::Equal(word, '"') | ws::Equal(word, '\\');
+      if (stop != 0) return from + ws::FirstFlagged(stop);
+    }
+  }
+  for (; from < s.size(); ++from) {
+    const char c = s[from];
+    if (c < 0x20 || c >= 0x7F) break;
+    if (kJson && (c == '"' || c == '\\')) break;
+  }
+  return from;
+}
 
 // One UTF-8 string per report line.
 std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tabs);

@@ -36,7 +36,7 @@ void AppendJsonChar(std::string& out, char32_t c) {
 // Printable ASCII other than the quote and the backslash stands for itself,
 // in any text, and is most of it.
 std::size_t PlainRun(std::string_view s, std::size_t from) {
-  return PrintableAsciiRun(s, from, PlainAlso::NoJsonSpecials);
+  return PrintableAsciiRun<PlainAlso::NoJsonSpecials>(s, from);
 }
 
 // Tag bytes, read as Windows-1250 text, without the quotes.

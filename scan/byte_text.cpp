@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "scan/word_scan.h"
-
 namespace vorlane {
 
 namespace {
@@ -41,21 +39,6 @@ std::string Uppercase(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = UppercaseChar(c);
   return out;
-}
-
-std::size_t FirstZeroByte(std::string_view s) {
-  namespace ws = word_scan;
-  // The library's search pays for itself on long text only; report fields
-  // are mostly a few words.
-  constexpr std::size_t kShort = 64;
-  if (!ws::kUsable || s.size() > kShort) return std::min(s.find('\0'), s.size());
-  std::size_t i = 0;
-  for (; i + ws::kWordSize <= s.size(); i += ws::kWordSize) {
-    const std::uint64_t zero = ws::Equal(ws::Load(s.data() + i), '\0');
-    if (zero != 0) return i + ws::FirstFlagged(zero);
-  }
-  while (i < s.size() && s[i] != '\0') ++i;
-  return i;
 }
 
 }  // namespace vorlane

@@ -24,13 +24,14 @@ class PosixTagFile final : public TagFile {
     auto* out = static_cast<char*>(buffer);
     std::size_t got = 0;
     while (got < n) {
-      const ssize_t r = ::read(fd_, out + got, n - got);
+      const ssize_t r = ReadAt(out + got, n - got);
       if (r == 0) break;
       if (r < 0) {
         if (errno == EINTR) continue;
         throw ScanFailure("read error: " + SystemReason(errno));
       }
       got += static_cast<std::size_t>(r);
+      position_ += r;
     }
     return got;
   }
@@ -41,11 +42,12 @@ class PosixTagFile final : public TagFile {
     return st.st_size;
   }
 
+  // The seek is made by the next read, which says where it reads: over a
+  // whole library that is one system call fewer per file.
   void Seek(std::int64_t position) override {
     if (position < 0) throw ScanFailure("seek before the start of the file");
-    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) {
-      throw ScanFailure("seek error: " + SystemReason(errno));
-    }
+    position_ = position;
+    seek_asked_ = true;
   }
 
   void Close() override {
@@ -54,7 +56,28 @@ class PosixTagFile final : public TagFile {
   }
 
  private:
+  // Reads at position_. A file that can only be read in order (a few files
+  // of the kernel's and of FUSE) is read with read() and seeked with lseek(),
+  // which fails on it just where it always did.
+  ssize_t ReadAt(char* out, std::size_t n) {
+    if (positioned_) {
+      const ssize_t r = ::pread(fd_, out, n, static_cast<off_t>(position_));
+      if (r >= 0 || errno != ESPIPE) return r;
+      positioned_ = false;
+    }
+    if (seek_asked_) {
+      if (::lseek(fd_, static_cast<off_t>(position_), SEEK_SET) < 0) {
+        throw ScanFailure("seek error: " + SystemReason(errno));
+      }
+      seek_asked_ = false;
+    }
+    return ::read(fd_, out, n);
+  }
+
   int fd_;
+  std::int64_t position_ = 0;
+  bool seek_asked_ = false;  // a seek not yet made on the file itself
+  bool positioned_ = true;   // pread() works on it
 };
 
 }  // namespace

@@ -91,7 +91,9 @@ TEST(PrintableAsciiRunTest, EndsAtTheFirstByteThatDoesNotStandForItself) {
           s[at] = static_cast<char>(value);
           for (std::size_t from = 0; from <= at; from += 3) {
             const std::size_t want = plain(static_cast<unsigned char>(value)) ? size : at;
-            ASSERT_EQ(PrintableAsciiRun(s, from, also), want) << value << " " << size << " " << at << " " << from;
+            const std::size_t got = also == PlainAlso::Any ? PrintableAsciiRun<PlainAlso::Any>(s, from)
+                                                           : PrintableAsciiRun<PlainAlso::NoJsonSpecials>(s, from);
+            ASSERT_EQ(got, want) << value << " " << size << " " << at << " " << from;
           }
         }
       }
