@@ -103,15 +103,29 @@ void ShowBlock(std::span<const FieldLine> table, const TagState& state, ShownBlo
   for (const FieldLine& f : table) Show(f, state, block.emplace_back());
 }
 
-void AppendBlock(TextView& view, std::string_view title, const ShownBlock& block, std::string& line) {
-  line.assign(title);
-  line += kLineBreak;
-  view.Append(line);
-  for (const ShownField& field : block) {
-    line.clear();
-    AppendShownLine(line, field);
-    view.Append(line);
+// The strings appended after the path, joined by the line break the text
+// view puts after each. None of them holds a zero byte (every value is cut
+// at its first, and the fixed texts have none), so the view cuts nothing
+// and gets the same text from them in one piece as one by one.
+class JoinedStrings {
+ public:
+  explicit JoinedStrings(std::string& text) : text_(text) { text_.clear(); }
+
+  // Where the next string goes.
+  std::string& Next() {
+    if (!first_) text_ += kLineBreak;
+    first_ = false;
+    return text_;
   }
+
+ private:
+  std::string& text_;
+  bool first_ = true;
+};
+
+void AppendBlock(JoinedStrings& strings, std::string_view title, const ShownBlock& block) {
+  strings.Next().append(title).append(kLineBreak);
+  for (const ShownField& field : block) AppendShownLine(strings.Next(), field);
 }
 
 }  // namespace
@@ -152,26 +166,24 @@ std::string ShownValue(const ShownField& field) {
 }
 
 void BuildReport(TextView& view, const TagState& state, std::string_view path) {
-  // One buffer for every appended string, mostly one allocation a report.
-  constexpr std::size_t kUsualLine = 128;
-  std::string line;
-  line.reserve(std::max(kUsualLine, path.size() + kLineBreak.size()));
-  line = path;
-  line += kLineBreak;
-  view.Append(line, TextSource::Desktop);
+  // One buffer, mostly one allocation a report.
+  constexpr std::size_t kUsualReport = 1024;
+  std::string text;
+  text.reserve(std::max(kUsualReport, path.size() + kLineBreak.size()));
+  text = path;
+  text += kLineBreak;
+  view.Append(text, TextSource::Desktop);
+
+  JoinedStrings strings(text);
   const ShownTags tags = ShowTags(state);
-  if (tags.v1) AppendBlock(view, kV1Title, *tags.v1, line);
+  if (tags.v1) AppendBlock(strings, kV1Title, *tags.v1);
   if (tags.v2) {
-    if (state.HasV1) view.Append("");
-    AppendBlock(view, kV2Title, *tags.v2, line);
+    if (state.HasV1) strings.Next();  // an empty string: the line between the blocks
+    AppendBlock(strings, kV2Title, *tags.v2);
   }
   // Two empty lines, then the notice and the web address.
-  line.assign(kLineBreak);
-  line += kLineBreak;
-  line += kFooterNotice;
-  line += kLineBreak;
-  line += kFooterWeb;
-  view.Append(line);
+  strings.Next().append(kLineBreak).append(kLineBreak).append(kFooterNotice).append(kLineBreak).append(kFooterWeb);
+  view.Append(text);
   view.TrimText();
 }
 
