@@ -101,7 +101,7 @@ void AppendDisplayText(std::string& out, const MemoryTextView& view, TabDisplay 
       i = plain;
       continue;
     }
-    if (text.substr(i, kLineBreak.size()) == kLineBreak) {
+    if (text[i] == kLineBreak[0] && i + 1 < text.size() && text[i + 1] == kLineBreak[1]) {
       out += '\n';
       i += kLineBreak.size();
       continue;

@@ -22,10 +22,11 @@ constexpr std::uint32_t PackId(const char* four) {
   return packed;
 }
 
-// Every run of four characters of FrameIdList, spaces included.
+// Every run of four characters of FrameIdList, spaces included, sorted.
 constexpr auto kIdListRuns = [] {
   std::array<std::uint32_t, FrameIdList.size() - kIdSize + 1> runs{};
   for (std::size_t i = 0; i < runs.size(); ++i) runs[i] = PackId(FrameIdList.data() + i);
+  std::sort(runs.begin(), runs.end());
   return runs;
 }();
 
@@ -37,12 +38,7 @@ constexpr auto kTargetIds = [] {
 static_assert(std::all_of(kFrameTargets.begin(), kFrameTargets.end(),
                           [](const FrameTarget& t) { return t.id.size() == kIdSize; }));
 
-bool InFrameIdList(std::uint32_t id) {
-  bool found = false;
-  // No early exit: the whole list is a few vector compares.
-  for (const std::uint32_t run : kIdListRuns) found |= run == id;
-  return found;
-}
+bool InFrameIdList(std::uint32_t id) { return std::binary_search(kIdListRuns.begin(), kIdListRuns.end(), id); }
 
 // Bodies up to this size are read on the stack; text frames nearly always
 // fit, so the usual frame costs no allocation.
