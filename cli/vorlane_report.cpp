@@ -149,10 +149,17 @@ int main(int argc, char** argv) {
   if (file_count == 0) return UsageError("no FILE given");
   // The raw bytes are an exact contract with no room for a separator.
   if (form == Form::Raw && file_count > 1) return UsageError("--raw takes only one FILE");
-  // Our own buffer spares stdio from sizing one with system calls of its own.
-  static char output_buffer[kOutputBuffer];
+  // The reports are gathered in a buffer of our own (below). Off a terminal
+  // stdio hands them on unbuffered, so they are not copied twice; on a
+  // terminal it shows each line as it comes, from a buffer we give it, which
+  // spares it sizing one with system calls of its own.
+  static char line_buffer[kOutputBuffer];
   const bool terminal = ::isatty(STDOUT_FILENO) != 0;
-  std::setvbuf(stdout, output_buffer, terminal ? _IOLBF : _IOFBF, sizeof output_buffer);
+  if (terminal) {
+    std::setvbuf(stdout, line_buffer, _IOLBF, sizeof line_buffer);
+  } else {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+  }
 
   // The files are taken from the command line as they come, so that memory
   // does not grow with their number: each file's state and report replace
