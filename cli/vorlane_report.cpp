@@ -167,6 +167,10 @@ int main(int argc, char** argv) {
   int status = kExitOk;
   bool printed = false;
   Buffers buffers;
+  // For many files, taken at once rather than grown through every size below
+  // it; half full, it is handed over, so that one more report nearly always
+  // fits.
+  if (file_count > 1) buffers.out.reserve(kOutputBuffer);
   // Reports are handed to stdio a buffer's worth at a time, or one by one on
   // a terminal, which shows each as it comes.
   const auto hand_over = [&] {
@@ -190,7 +194,7 @@ int main(int argc, char** argv) {
     if (form != Form::Json && printed) buffers.out += '\n';
     ComposeReport(buffers, path, form.value_or(Form::Text));
     printed = true;
-    if (terminal || buffers.out.size() >= kOutputBuffer) hand_over();
+    if (terminal || buffers.out.size() >= kOutputBuffer / 2) hand_over();
     return true;
   });
   hand_over();
