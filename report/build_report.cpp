@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "report/build_report.h"
 
+#include <algorithm>
 #include <span>
 
 #include "report/genre_names.h"
@@ -165,9 +166,10 @@ std::string ShownValue(const ShownField& field) {
 }
 
 void BuildReport(TextView& view, const TagState& state, std::string_view path) {
-  // One buffer for the strings, kept from report to report: a script's
-  // library is thousands of them.
-  thread_local std::string text;
+  // One buffer for all the strings: mostly one allocation a report.
+  constexpr std::size_t kUsualReport = 1024;
+  std::string text;
+  text.reserve(std::max(kUsualReport, path.size() + kLineBreak.size()));
   text = path;
   text += kLineBreak;
   view.Append(text, TextSource::Desktop);
