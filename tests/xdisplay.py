@@ -3,7 +3,9 @@
 where stacking and frames matter, and the X tools that drive and read it."""
 import os
 import re
+import signal
 import subprocess
+import sys
 import time
 
 
@@ -37,6 +39,24 @@ def ends(process, status, seconds, what):
         raise Failure("%s: still running after %s s" % (what, seconds))
     check(process.returncode == status,
           "%s: exit status %s, expected %s; stderr: %s" % (what, process.returncode, status, process.stderr.read()))
+
+
+def run_case(name, case, setup):
+    """Runs case(setup()) and says how it went; the SIGTERM of a test timeout
+    still ends in the session's close(). Returns the exit status."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(2))
+    session = None
+    try:
+        session = setup()
+        case(session)
+    except Failure as e:
+        print("FAIL %s: %s" % (name, e))
+        return 1
+    finally:
+        if session is not None:
+            session.close()
+    print("ok %s" % name)
+    return 0
 
 
 class Display:

@@ -7,7 +7,6 @@ Usage: vorlane_e2e.py VORLANE CASE
 """
 import os
 import re
-import signal
 import subprocess
 import sys
 import tempfile
@@ -16,7 +15,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "badinput"))
-from xdisplay import Display, Failure, check, ends  # noqa: E402
+from xdisplay import Display, check, ends, run_case  # noqa: E402
 from bad_input import (AUDIO, V2_HEADER, frame, text_frame,  # noqa: E402
                        twelve_big_frames, twelve_frames_of_line_breaks)
 
@@ -317,20 +316,7 @@ def main():
         sys.exit("usage: vorlane_e2e.py VORLANE CASE\ncases: " + " ".join(sorted(CASES)))
     VORLANE = os.path.abspath(sys.argv[1])
     name = sys.argv[2]
-    # Ended from outside (a test timeout): still take the X server down.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(2))
-    display = None if name in NEEDS_NO_DISPLAY else Display()
-    try:
-        CASES[name](display)
-    except Failure as e:
-        print("FAIL %s: %s" % (name, e))
-        return 1
-    finally:
-        if display is not None:
-            display.close()
-    print("ok %s" % name)
-    return 0
-
+    return run_case(name, CASES[name], lambda: None if name in NEEDS_NO_DISPLAY else Display())
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -16,7 +16,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from xdisplay import Failure, check, ends, wait_for  # noqa: E402
+from xdisplay import check, ends, run_case, wait_for  # noqa: E402
 
 CAPTION = "Vorlane   v2.0"
 SAMPLE = os.path.join(HERE, "..", "..", "samples", "sample.mp3")
@@ -90,7 +90,7 @@ def case_xwayland_is_preferred(weston):
             out = subprocess.run(["xdotool", "search", "--name", "^Vorlane   v2.0$"], env=weston.env,
                                  capture_output=True, text=True, timeout=5).stdout
             return out.split()
-        wids = wait_for(x_window, 15, "no X window named %r on Xwayland" % CAPTION)
+        wait_for(x_window, 15, "no X window named %r on Xwayland" % CAPTION)
         check(weston.xwayland_running(), "the window is not on weston's Xwayland")
     finally:
         process.send_signal(signal.SIGTERM)
@@ -121,20 +121,7 @@ def main():
         sys.exit("usage: wayland_test.py VORLANE CASE\ncases: " + " ".join(sorted(CASES)))
     VORLANE = os.path.abspath(sys.argv[1])
     name = sys.argv[2]
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(2))
-    weston = None
-    try:
-        weston = Weston(xwayland=name in WITH_XWAYLAND)
-        CASES[name](weston)
-    except Failure as e:
-        print("FAIL %s: %s" % (name, e))
-        return 1
-    finally:
-        if weston is not None:
-            weston.close()
-    print("ok %s" % name)
-    return 0
-
+    return run_case(name, CASES[name], lambda: Weston(xwayland=name in WITH_XWAYLAND))
 
 if __name__ == "__main__":
     sys.exit(main())
