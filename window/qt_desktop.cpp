@@ -7,8 +7,8 @@
 #include "scan/scan_tag_file.h"
 #include "window/Unit1.h"
 #include "window/close_on_signal.h"
-#include "window/startup_id.h"
 #include "window/shown_text.h"
+#include "window/startup_id.h"
 
 namespace vorlane {
 
