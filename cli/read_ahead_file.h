@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A TagFile that serves the scan's small reads (a 10-byte header, then an
-// 11-byte frame header and a short body twelve times) from one larger read,
-// so that a whole library is read with a few system calls per file. After a
-// seek (to the ID3v1 record) reads go straight to the file: reading ahead
-// there would only meet the end of the file.
+// 11-byte frame header and a short body twelve times, then the 128-byte
+// record at the end) from larger reads, so that a whole library is read with
+// a few system calls per file. While the scan reads in order from the start
+// it reads ahead; a small file is read whole at once, so that the seek to its
+// record lands in what was read. Other reads go straight to the file.
 #pragma once
 
 #include <array>
@@ -16,7 +17,12 @@ namespace vorlane {
 
 class ReadAheadFile final : public TagFile {
  public:
-  static constexpr std::size_t kBufferSize = 1024;
+  // What is read ahead: the text frames of most tags. Reading more would
+  // cost more in copying than it saves in calls.
+  static constexpr std::size_t kReadAhead = 1024;
+  // Up to this much of the file left, all of it is read at once: one call
+  // instead of two, for little more copying.
+  static constexpr std::size_t kBufferSize = 8192;
 
   explicit ReadAheadFile(TagFile& inner) : inner_(inner) {}
 
@@ -27,12 +33,16 @@ class ReadAheadFile final : public TagFile {
   void Close() override { inner_.Close(); }
 
  private:
+  // Reads from the inner file at position_, moving it there first if needed.
+  std::size_t ReadInner(char* out, std::size_t n);
+
   TagFile& inner_;
   std::array<char, kBufferSize> buffer_;
-  std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
-  std::size_t end_ = 0;
-  std::int64_t position_ = 0;  // where the caller is in the file
-  bool sequential_ = true;     // no seek yet
+  std::int64_t window_start_ = 0;  // buffer_[0, filled_) holds the file's
+  std::size_t filled_ = 0;         // bytes from window_start_ on
+  std::int64_t position_ = 0;        // where the caller is in the file
+  std::int64_t inner_position_ = 0;  // where the inner file is
+  bool sequential_ = true;           // no seek yet
 };
 
 }  // namespace vorlane

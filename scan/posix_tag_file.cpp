@@ -15,7 +15,7 @@ std::string SystemReason(int error) { return std::strerror(error); }
 
 class PosixTagFile final : public TagFile {
  public:
-  explicit PosixTagFile(int fd) : fd_(fd) {}
+  PosixTagFile(int fd, std::int64_t size) : fd_(fd), size_(size) {}
   ~PosixTagFile() override { Close(); }
   PosixTagFile(const PosixTagFile&) = delete;
   PosixTagFile& operator=(const PosixTagFile&) = delete;
@@ -32,15 +32,16 @@ class PosixTagFile final : public TagFile {
       }
       got += static_cast<std::size_t>(r);
       position_ += r;
+      // A short read that reaches the size is the end: asking again would
+      // only hear so.
+      if (position_ >= size_) break;
     }
     return got;
   }
 
-  std::int64_t Size() override {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) throw ScanFailure("cannot stat: " + SystemReason(errno));
-    return st.st_size;
-  }
+  // The size the file had when it was opened: a file that shrinks later
+  // comes up short where the scan reads.
+  std::int64_t Size() override { return size_; }
 
   // The seek is made by the next read, which says where it reads: over a
   // whole library that is one system call fewer per file.
@@ -75,6 +76,7 @@ class PosixTagFile final : public TagFile {
   }
 
   int fd_;
+  std::int64_t size_;
   std::int64_t position_ = 0;
   bool seek_asked_ = false;  // a seek not yet made on the file itself
   bool positioned_ = true;   // pread() works on it
@@ -96,7 +98,7 @@ OpenResult OpenTagFile(const std::string& path) {
     ::close(fd);
     return {nullptr, "not a regular file", true};
   }
-  return {std::make_unique<PosixTagFile>(fd), {}};
+  return {std::make_unique<PosixTagFile>(fd, st.st_size), {}};
 }
 
 }  // namespace vorlane
