@@ -4,7 +4,8 @@
 
   compare_report.py one NAME HYPERFINE_JSON
       medians per tool; vorlane-report against the floor (bare-read, at most
-      1) and against the fastest of mp3info and id3v2 -l (at most 0.7)
+      1) and against the fastest of mp3info and id3v2 -l (at most 0.7), and
+      a program that does nothing against the same
   compare_report.py many COUNT HYPERFINE_JSON...
       files per second per tool, and vorlane-report against each
   compare_report.py memory VORLANE_REPORT BARE_READ FILE...
@@ -33,9 +34,11 @@ def one(name, path):
     print(f"  {'tool':22} {'median':>9} {'÷ bare':>7}")
     for tool, t in runs.items():
         print(f"  {tool:22} {t * 1e3:7.3f}ms {t / bare:7.2f}")
-    for what, ratio, goal in (("bare-read", ours / bare, "1"),
-                              ("the fastest of " + " and ".join(PEERS), ours / fastest, "0.7")):
+    peers = "the fastest of " + " and ".join(PEERS)
+    for what, ratio, goal in (("bare-read", ours / bare, "1"), (peers, ours / fastest, "0.7")):
         print(f"  {'vorlane-report --raw ÷ ' + what:56} {ratio:5.2f}  (goal: at most {goal})")
+    if "no-op" in runs:
+        print(f"  {'no-op ÷ ' + peers:56} {runs['no-op'] / fastest:5.2f}  (no program starts faster here)")
 
 
 def many(count, paths):

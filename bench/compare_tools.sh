@@ -4,7 +4,8 @@
 # run each:
 #   - one file per process (small, 3 GiB sparse, twelve big frames): median
 #     time against the bare open-read-seek-read program (the floor) and the
-#     fastest of mp3info and id3v2 -l;
+#     fastest of mp3info and id3v2 -l, beside a static program that does
+#     nothing (what any process costs here);
 #   - 10,000 small files in one process each (page cache warm), every tool
 #     given all of them at once: files per second;
 #   - peak memory of vorlane-report over 100 and over 10,000 files;
@@ -16,7 +17,7 @@ source scripts/deps.sh
 need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev hyperfine python3 time mp3info id3v2 libimage-exiftool-perl
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target vorlane-report vorlane_bare_read vorlane_scan_bench >/dev/null
+cmake --build --preset bench --target vorlane-report vorlane_bare_read vorlane_no_op vorlane_scan_bench >/dev/null
 bin=$(pwd)/build/bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,6 +36,7 @@ echo "== one file per process (median of at least 100 runs)"
 for file in small sparse bigframes; do
   path="$work/$file.mp3"
   time_commands "$work/$file.json" --warmup 20 --min-runs 100 \
+    --command-name "no-op" "$bin/bench/vorlane_no_op" \
     --command-name "bare-read" "$bin/bench/vorlane_bare_read $path" \
     --command-name "vorlane-report --raw" "$bin/vorlane-report --raw $path" \
     --command-name "vorlane-report" "$bin/vorlane-report $path" \
