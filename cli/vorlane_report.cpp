@@ -2,14 +2,17 @@
 // vorlane-report: prints the report the Vorlane window shows, in a terminal,
 // for one file or many. Written on stdio alone: scripts start it once per
 // file, and iostreams' start-up would cost more than a whole scan.
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "cli/in_order.h"
 #include "cli/read_ahead_file.h"
 #include "report/build_report.h"
 #include "report/display_text.h"
@@ -27,6 +30,18 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 constexpr std::size_t kOutputBuffer = 64 * 1024;
+// Files a scanning thread takes at once: the threads meet once a batch.
+constexpr std::size_t kBatch = 64;
+// Scanning is mostly the kernel's file system code; more threads than this
+// only contend for it.
+constexpr unsigned kMostThreads = 4;
+// Batches made ahead of the one being written, per thread.
+constexpr std::size_t kBatchesPerThread = 2;
+// What a batch's reports may hold before the writer makes the rest itself:
+// hostile files' reports are large, and memory stays bounded by this.
+constexpr std::size_t kBatchBytes = 256 * 1024;
+// A report's storage larger than this is not kept for the next file.
+constexpr std::size_t kKeptReport = 4096;
 
 constexpr std::string_view kProgram = "vorlane-report";
 constexpr std::string_view kUsage =
@@ -82,44 +97,92 @@ void SayFailure(std::string_view what, std::string_view reason) {
   Write(stderr, line);
 }
 
-// What one report needs, kept from file to file so that a whole library is
-// reported without an allocation per file.
-struct Buffers {
+// What a thread needs to report a file, kept from file to file so that a
+// whole library is reported without an allocation per file.
+struct Scanner {
   vorlane::TagState state;
   vorlane::MemoryTextView view;
-  std::string out;  // what stdio has not been given yet
 };
 
-// Appends the report of `b.state` to `b.out`.
-void ComposeReport(Buffers& b, std::string_view path, Form form) {
+// One file's outcome, made on any thread and written in order.
+struct Outcome {
+  std::string text;                    // its report, or its JSON line
+  std::optional<std::string> failure;  // why it has no report
+};
+
+// Scans `path` and makes its report, or its failure, in `form`; returns the
+// bytes the outcome holds.
+std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, Outcome& outcome) {
+  outcome.text.clear();
+  outcome.failure = Scan(std::string(path), scanner.state);
+  if (outcome.failure) {
+    if (form == Form::Json) {
+      vorlane::AppendJsonFailure(outcome.text, path, *outcome.failure);
+      outcome.text += '\n';
+    }
+    return outcome.text.size() + outcome.failure->size();
+  }
   if (form == Form::Json) {
-    vorlane::AppendJsonReport(b.out, path, b.state);
-    b.out += '\n';
-    return;
+    vorlane::AppendJsonReport(outcome.text, path, scanner.state);
+    outcome.text += '\n';
+    return outcome.text.size();
   }
-  b.view.Clear();
-  vorlane::BuildReport(b.view, b.state, path);
+  scanner.view.Clear();
+  vorlane::BuildReport(scanner.view, scanner.state, path);
   if (form == Form::Raw) {
-    b.out += b.view.Text();
+    outcome.text += scanner.view.Text();
   } else {
-    vorlane::AppendDisplayText(b.out, b.view, vorlane::TabDisplay::Keep);
+    vorlane::AppendDisplayText(outcome.text, scanner.view, vorlane::TabDisplay::Keep);
   }
+  return outcome.text.size();
 }
 
-// Calls visit(argument, is_option) for each argument but the "--" that ends
-// the options, until visit returns false. A lone "-" is a file.
-template <class Visit>
-void WalkArguments(int argc, char** argv, Visit visit) {
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!options_done && arg == "--") {
-      options_done = true;
-      continue;
-    }
-    if (!visit(arg, !options_done && arg.size() > 1 && arg.front() == '-')) return;
-  }
+// The threads that scan `file_count` files besides the one that writes.
+unsigned ScanThreads(std::size_t file_count) {
+  // One batch is made by one thread: a thread would only cost its start.
+  if (file_count <= kBatch) return 0;
+  cpu_set_t cpus;
+  if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 0;
+  const auto usable = static_cast<unsigned>(CPU_COUNT(&cpus));
+  return usable > 1 ? std::min(usable, kMostThreads) : 0;
 }
+
+// The command line's arguments in order, but the "--" that ends the options.
+// A lone "-" is a file.
+class Arguments {
+ public:
+  Arguments(int argc, char** argv) : argc_(argc), argv_(argv) {}
+
+  // The next argument and whether it is an option; false after the last.
+  bool Next(std::string_view& arg, bool& is_option) {
+    for (; next_ < argc_; ++next_) {
+      arg = argv_[next_];
+      if (!options_done_ && arg == "--") {
+        options_done_ = true;
+        continue;
+      }
+      is_option = !options_done_ && arg.size() > 1 && arg.front() == '-';
+      ++next_;
+      return true;
+    }
+    return false;
+  }
+
+  // The next FILE, the options passed over.
+  bool NextFile(std::string_view& file) {
+    bool is_option = false;
+    while (Next(file, is_option)) {
+      if (!is_option) return true;
+    }
+    return false;
+  }
+
+ private:
+  int argc_;
+  char** argv_;
+  int next_ = 1;
+  bool options_done_ = false;
+};
 
 }  // namespace
 
@@ -127,7 +190,10 @@ int main(int argc, char** argv) {
   std::optional<Form> form;
   std::size_t file_count = 0;
   std::optional<int> done;
-  WalkArguments(argc, argv, [&](std::string_view arg, bool is_option) {
+  Arguments arguments(argc, argv);
+  std::string_view arg;
+  bool is_option = false;
+  while (!done && arguments.Next(arg, is_option)) {
     if (!is_option) {
       ++file_count;
     } else if (arg == "--help" || arg == "-h") {
@@ -143,8 +209,7 @@ int main(int argc, char** argv) {
     } else {
       done = UsageError("unknown option " + vorlane::DisplayFileName(arg));
     }
-    return !done;
-  });
+  }
   if (done) return *done;
   if (file_count == 0) return UsageError("no FILE given");
   // The raw bytes are an exact contract with no room for a separator.
@@ -162,41 +227,49 @@ int main(int argc, char** argv) {
   }
 
   // The files are taken from the command line as they come, so that memory
-  // does not grow with their number: each file's state and report replace
-  // the previous one's in the same buffers, which only ever hold one file.
+  // does not grow with their number: their reports are made a few ahead of
+  // the one being written, in buffers that are used again.
   int status = kExitOk;
   bool printed = false;
-  Buffers buffers;
+  std::string out;  // what stdio has not been given yet
   // For many files, taken at once rather than grown through every size below
   // it; half full, it is handed over, so that one more report nearly always
   // fits.
-  if (file_count > 1) buffers.out.reserve(kOutputBuffer);
+  if (file_count > 1) out.reserve(kOutputBuffer);
   // Reports are handed to stdio a buffer's worth at a time, or one by one on
   // a terminal, which shows each as it comes.
   const auto hand_over = [&] {
-    Write(stdout, buffers.out);
-    buffers.out.clear();
+    Write(stdout, out);
+    out.clear();
   };
-  WalkArguments(argc, argv, [&](std::string_view arg, bool is_option) {
-    if (is_option) return true;
-    const std::string path(arg);
-    const std::optional<std::string> failure = Scan(path, buffers.state);
-    if (failure) {
-      status = kExitFailure;
-      if (form == Form::Json) {
-        vorlane::AppendJsonFailure(buffers.out, path, *failure);
-        buffers.out += '\n';
-      }
-      hand_over();
-      SayFailure(vorlane::DisplayFileName(path), *failure);
-      return true;
-    }
-    if (form != Form::Json && printed) buffers.out += '\n';
-    ComposeReport(buffers, path, form.value_or(Form::Text));
-    printed = true;
-    if (terminal || buffers.out.size() >= kOutputBuffer / 2) hand_over();
-    return true;
-  });
+  const Form shown = form.value_or(Form::Text);
+  Arguments files(argc, argv);
+  vorlane::InOrderLimits limits;
+  limits.threads = ScanThreads(file_count);
+  limits.batch = kBatch;
+  limits.batches = limits.threads * kBatchesPerThread;
+  limits.batch_size = kBatchBytes;
+  vorlane::RunInOrder<std::string_view, Outcome, Scanner>(
+      limits, [&](std::string_view& path) { return files.NextFile(path); },
+      [&](Scanner& scanner, std::string_view path, Outcome& outcome) {
+        return ReportFile(scanner, path, shown, outcome);
+      },
+      [&](std::string_view path, Outcome& outcome) {
+        if (outcome.failure) {
+          status = kExitFailure;
+          out += outcome.text;
+          hand_over();
+          SayFailure(vorlane::DisplayFileName(path), *outcome.failure);
+        } else {
+          if (shown != Form::Json && printed) out += '\n';
+          out += outcome.text;
+          printed = true;
+          if (terminal || out.size() >= kOutputBuffer / 2) hand_over();
+        }
+        // A hostile file's report is large: its storage is not kept (a move
+        // from an empty string would keep it).
+        if (outcome.text.capacity() > kKeptReport) std::string().swap(outcome.text);
+      });
   hand_over();
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     SayFailure("standard output", "cannot write the report");

@@ -11,7 +11,17 @@
 namespace vorlane {
 namespace {
 
-std::string SystemReason(int error) { return std::strerror(error); }
+// strerror_r comes in two forms; either gives the text.
+[[maybe_unused]] const char* ReasonText(int result, const char* buffer) {
+  return result == 0 ? buffer : "unknown error";
+}
+[[maybe_unused]] const char* ReasonText(const char* result, const char*) { return result; }
+
+// Files are opened on several threads at once: the reentrant form.
+std::string SystemReason(int error) {
+  char buffer[128] = {};
+  return ReasonText(::strerror_r(error, buffer, sizeof buffer), buffer);
+}
 
 class PosixTagFile final : public TagFile {
  public:

@@ -26,9 +26,10 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl
 # the X tools that drive and inspect the window, clang for the fuzzer,
 # the taggers that write the corpus the report is checked against, the
 # Debian and AppStream checkers the release package must pass, a headless
-# Wayland compositor, the accessibility bus a screen reader listens on, and a
-# fallback font taller than the window's for CJK text.
+# Wayland compositor, the accessibility bus a screen reader listens on, a
+# fallback font taller than the window's for CJK text, and GNU time for the
+# peak memory of a run.
 TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils x11-apps imagemagick clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev file groff-base lintian appstream git
   python3 python3-mutagen id3v2 eyed3
-  weston xwayland qt6-wayland dbus at-spi2-core python3-pyatspi procps fonts-noto-cjk)
+  weston xwayland qt6-wayland dbus at-spi2-core python3-pyatspi procps fonts-noto-cjk time)

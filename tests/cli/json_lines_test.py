@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+from tally import check, finish
+
 BIN, SOURCE = sys.argv[1], sys.argv[2]
 
 # Each field: (key, indent, label, trimmed). A trimmed line loses the
@@ -26,19 +28,6 @@ V2 = [("title", 14, "Title: ", True), ("artist", 13, "Artist: ", True), ("album"
       ("copyright", 6, "Copyright: ", False), ("url", 13, "URL: ", False),
       ("encoded_by", 1, "Encoded by: ", False), ("track", 11, "Track: ", False)]
 COMMENT_MORE_INDENT = 23
-
-passed = failed = 0
-
-
-def check(ok, what):
-    global passed, failed
-    if ok:
-        passed += 1
-    else:
-        failed += 1
-        print("FAIL:", what)
-    return ok
-
 
 def field_text(indent, label, trimmed, key, value, in_v2):
     if in_v2 and key == "comment":
@@ -115,5 +104,4 @@ def main():
 
 
 main()
-print("%d passed, %d failed" % (passed, failed))
-sys.exit(1 if failed else 0)
+finish()

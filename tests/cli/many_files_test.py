@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""`vorlane-report` over hundreds of files in one run, where it scans on
+several threads: stdout and stderr, read as one stream, are byte for byte
+what the files give one at a time, in the order given (reports, the empty
+line between text reports, each failure's line after the reports before
+it), in text and in --json; and a run over hundreds of hostile files whose
+reports are 800 KB each stays small.
+
+Usage: many_files_test.py VORLANE_REPORT SOURCE_DIR"""
+import glob
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from tally import check, finish
+
+BIN, SOURCE = sys.argv[1], sys.argv[2]
+SANITIZED = os.environ.get("VORLANE_SANITIZED") == "1"
+# Hundreds of 800 KB reports: well above a few batches of them, well below
+# a batch of them held at once.
+MOST_KIB = 32 * 1024
+# The frames the report shows, each of the largest size.
+FRAME_IDS = [b"TIT2", b"TPE1", b"TALB", b"TYER", b"TCON", b"COMM", b"TCOM", b"TOPE", b"TCOP",
+             b"WXXX", b"TENC", b"TRCK"]
+
+def big_frames_file(path):
+    """Twelve 65,535-byte frames, all shown, then an ID3v1 record."""
+    body = b"\x00" + b"x" * 65534
+    frames = b"".join(i + len(body).to_bytes(4, "big") + b"\x00\x00" + body for i in FRAME_IDS)
+    with open(path, "wb") as f:
+        f.write(b"ID3\x03\x00\x00\x7f\x7f\x7f\x7f" + frames + b"\xff\xfb" * 500 + b"TAG" + b"\x00" * 125)
+
+
+def one_at_a_time(form, files):
+    """The stream the files give run one per process, and the exit status
+    expected of the run over all of them."""
+    stream, printed, status = b"", False, 0
+    for path in files:
+        alone = subprocess.run([BIN] + form + [b"--", path], capture_output=True, timeout=60)
+        if alone.returncode == 0:
+            if printed and not form:
+                stream += b"\n"
+            stream += alone.stdout
+            printed = True
+        else:
+            stream += alone.stdout + alone.stderr
+            status = 1
+    return stream, status
+
+
+def peak_kib(args, work):
+    """Exit status and peak memory, taken by GNU time: a child of this
+    process would count this process's memory as its own until its exec."""
+    measure = os.path.join(work, "peak")
+    run = subprocess.run(["/usr/bin/time", "-o", measure, "-f", "%M"] + args,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    with open(measure) as f:
+        return run.returncode, int(f.read().split()[-1])
+
+
+def main():
+    work = tempfile.mkdtemp()
+    try:
+        fifo = os.path.join(work, "fifo.mp3").encode()
+        os.mkfifo(fifo)
+        big = os.path.join(work, "big.mp3").encode()
+        big_frames_file(big)
+        odd = os.path.join(work.encode(), b"odd\xff\x1b[31m\tname.mp3")
+        sample = os.path.join(SOURCE, "samples", "sample.mp3").encode()
+        shutil.copyfile(sample, odd)
+        kinds = [sample, odd, big, fifo, work.encode(), os.path.join(work, "missing.mp3").encode()]
+        kinds += sorted(p.encode() for p in glob.glob(os.path.join(SOURCE, "fuzz", "corpus", "*")))
+        kinds += sorted(p.encode() for p in glob.glob(os.path.join(SOURCE, "fuzz", "regressions", "*")))
+        files = [kinds[i % len(kinds)] for i in range(600)]
+        random.Random(1).shuffle(files)
+
+        if len(os.sched_getaffinity(0)) < 2:
+            print("note: one CPU, so these runs scan on one thread")
+        for form in ([], [b"--json"]):
+            name = " ".join(f.decode() for f in form) or "text"
+            want, status = one_at_a_time(form, files)
+            run = subprocess.run([BIN] + form + [b"--"] + files, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, timeout=120)
+            check(run.returncode == status == 1, "%s: exit status %d" % (name, run.returncode))
+            if not check(run.stdout == want, "%s: the run over all files differs from one at a time" % name):
+                at = next(i for i, (a, b) in enumerate(zip(run.stdout, want)) if a != b)
+                print("  first difference at byte %d: %r against %r" %
+                      (at, run.stdout[at - 80:at + 80], want[at - 80:at + 80]))
+
+        if SANITIZED:
+            print("note: the memory bound is not checked under the sanitizers")
+        else:
+            status, kib = peak_kib([BIN, b"--"] + [big] * 512, work)
+            check(status == 0, "512 large reports: exit status %d" % status)
+            check(kib < MOST_KIB, "512 large reports: peak %d KiB, at most %d" % (kib, MOST_KIB))
+    finally:
+        shutil.rmtree(work)
+
+
+main()
+finish()
