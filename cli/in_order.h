@@ -33,7 +33,7 @@ struct InOrderLimits {
 template <class Item, class Slot, class Context, class Take, class Make, class Emit>
 void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
   Context own;
-  if (limits.threads == 0) {
+  if (limits.threads == 0 || limits.batch == 0 || limits.batches == 0) {
     Item item{};
     Slot slot{};
     while (take(item)) {
