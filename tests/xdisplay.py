@@ -59,6 +59,19 @@ def run_case(name, case, setup):
     return 0
 
 
+def run_named_case(scope, setup_for):
+    """The whole of a driver whose cases are its case_* functions, run as
+    DRIVER VORLANE CASE: sets the driver's VORLANE, then runs the case on
+    setup_for(case name). Returns the exit status."""
+    cases = {name[5:]: fn for name, fn in scope.items() if name.startswith("case_")}
+    if len(sys.argv) != 3 or sys.argv[2] not in cases:
+        sys.exit("usage: %s VORLANE CASE\ncases: %s" %
+                 (os.path.basename(sys.argv[0]), " ".join(sorted(cases))))
+    scope["VORLANE"] = os.path.abspath(sys.argv[1])
+    name = sys.argv[2]
+    return run_case(name, cases[name], lambda: setup_for(name))
+
+
 class Display:
     """An Xvfb server on a free display number, with openbox on it."""
 
@@ -87,7 +100,9 @@ class Display:
         if window_manager:
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"), 10,
+            # The last root property openbox sets as it starts: a window
+            # mapped before it may never be managed.
+            self.wait_for(lambda: "_NET_CLIENT_LIST(WINDOW)" in self.x("xprop", "-root"), 10,
                           "openbox did not start")
 
     def close(self):

@@ -15,7 +15,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "badinput"))
-from xdisplay import Display, check, ends, run_case  # noqa: E402
+from xdisplay import Display, check, ends, run_named_case  # noqa: E402
 from bad_input import (AUDIO, V2_HEADER, frame, text_frame,  # noqa: E402
                        twelve_big_frames, twelve_frames_of_line_breaks)
 
@@ -306,17 +306,7 @@ def case_named_wayland_falls_back_to_x(display):
     ends(process, 0, 2, "double click on the text")
 
 
-CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 NEEDS_NO_DISPLAY = {"without_display", "small_screen_keeps_the_frame_on_it"}
 
-
-def main():
-    global VORLANE
-    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
-        sys.exit("usage: vorlane_e2e.py VORLANE CASE\ncases: " + " ".join(sorted(CASES)))
-    VORLANE = os.path.abspath(sys.argv[1])
-    name = sys.argv[2]
-    return run_case(name, CASES[name], lambda: None if name in NEEDS_NO_DISPLAY else Display())
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_named_case(globals(), lambda name: None if name in NEEDS_NO_DISPLAY else Display()))

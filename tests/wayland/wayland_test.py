@@ -16,7 +16,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from xdisplay import check, ends, run_case, wait_for  # noqa: E402
+from xdisplay import check, ends, run_named_case, wait_for  # noqa: E402
 
 CAPTION = "Vorlane   v2.0"
 SAMPLE = os.path.join(HERE, "..", "..", "samples", "sample.mp3")
@@ -111,17 +111,7 @@ def case_nothing_to_show_wakes_no_xwayland(weston):
         check(not weston.xwayland_running(), "Xwayland was started for nothing")
 
 
-CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 WITH_XWAYLAND = {"xwayland_is_preferred", "nothing_to_show_wakes_no_xwayland"}
 
-
-def main():
-    global VORLANE
-    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
-        sys.exit("usage: wayland_test.py VORLANE CASE\ncases: " + " ".join(sorted(CASES)))
-    VORLANE = os.path.abspath(sys.argv[1])
-    name = sys.argv[2]
-    return run_case(name, CASES[name], lambda: Weston(xwayland=name in WITH_XWAYLAND))
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_named_case(globals(), lambda name: Weston(xwayland=name in WITH_XWAYLAND)))
