@@ -32,7 +32,7 @@ def start_display():
         env.pop(k, None)
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     for _ in range(100):
-        if "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(["xprop", "-root"], env=env, capture_output=True,
+        if "_NET_CLIENT_LIST(WINDOW)" in subprocess.run(["xprop", "-root"], env=env, capture_output=True,
                                                                  text=True).stdout:
             break
         time.sleep(0.05)
