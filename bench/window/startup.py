@@ -32,8 +32,9 @@ def start_display():
         env.pop(k, None)
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     for _ in range(100):
-        if "_NET_CLIENT_LIST(WINDOW)" in subprocess.run(["xprop", "-root"], env=env, capture_output=True,
-                                                                 text=True).stdout:
+        root = subprocess.run(["xprop", "-root"], env=env, capture_output=True, text=True).stdout
+        # The last root property openbox sets as it starts.
+        if "_NET_CLIENT_LIST(WINDOW)" in root:
             break
         time.sleep(0.05)
     return env, [wm, xvfb]
