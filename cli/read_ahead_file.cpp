@@ -7,12 +7,17 @@
 namespace vorlane {
 
 std::size_t ReadAheadFile::ReadInner(char* out, std::size_t n) {
-  if (inner_position_ != position_) {
-    inner_.Seek(position_);
-    inner_position_ = position_;
-  }
+  if (inner_position_ != position_) inner_.Seek(position_);
+  // Known again only once the read returns: a failed one may have moved it.
+  inner_position_ = kUnknownPosition;
   const std::size_t got = inner_.ReadSome(out, n);
-  inner_position_ += static_cast<std::int64_t>(got);
+  inner_position_ = position_ + static_cast<std::int64_t>(got);
+  return got;
+}
+
+std::size_t ReadAheadFile::ReadDirect(char* out, std::size_t n) {
+  const std::size_t got = ReadInner(out, n);
+  position_ += static_cast<std::int64_t>(got);
   return got;
 }
 
@@ -28,26 +33,18 @@ std::size_t ReadAheadFile::ReadSome(void* buffer, std::size_t n) {
   }
   if (got == n) return got;
   const std::size_t rest = n - got;
+  if (!sequential_) return got + ReadDirect(out + got, rest);
   const std::int64_t left = inner_.Size() - position_;
   const std::size_t ahead =
       left >= 0 && left <= static_cast<std::int64_t>(buffer_.size()) ? buffer_.size() : kReadAhead;
-  if (!sequential_ || rest >= ahead) {
-    const std::size_t direct = ReadInner(out + got, rest);
-    position_ += static_cast<std::int64_t>(direct);
-    return got + direct;
-  }
+  if (rest >= ahead) return got + ReadDirect(out + got, rest);
   std::size_t filled = 0;
   try {
     filled = ReadInner(buffer_.data(), ahead);
   } catch (const ScanFailure&) {
-    // The error may lie past what was asked for: ask for just that, from
-    // where the caller is, however far the failed read got.
+    // The error may lie past what was asked for: ask for just that.
     filled_ = 0;
-    inner_.Seek(position_);
-    inner_position_ = position_;
-    const std::size_t direct = ReadInner(out + got, rest);
-    position_ += static_cast<std::int64_t>(direct);
-    return got + direct;
+    return got + ReadDirect(out + got, rest);
   }
   window_start_ = position_;
   filled_ = filled;

@@ -35,6 +35,10 @@ class ReadAheadFile final : public TagFile {
  private:
   // Reads from the inner file at position_, moving it there first if needed.
   std::size_t ReadInner(char* out, std::size_t n);
+  // The same, for the caller: position_ moves on by what was read.
+  std::size_t ReadDirect(char* out, std::size_t n);
+
+  static constexpr std::int64_t kUnknownPosition = -1;
 
   TagFile& inner_;
   std::array<char, kBufferSize> buffer_;

@@ -102,6 +102,7 @@ void SayFailure(std::string_view what, std::string_view reason) {
 struct Scanner {
   vorlane::TagState state;
   vorlane::MemoryTextView view;
+  std::string path;  // the path, ended by a zero byte for the system
 };
 
 // One file's outcome, made on any thread and written in order.
@@ -114,7 +115,8 @@ struct Outcome {
 // bytes the outcome holds.
 std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, Outcome& outcome) {
   outcome.text.clear();
-  outcome.failure = Scan(std::string(path), scanner.state);
+  scanner.path.assign(path);
+  outcome.failure = Scan(scanner.path, scanner.state);
   if (outcome.failure) {
     if (form == Form::Json) {
       vorlane::AppendJsonFailure(outcome.text, path, *outcome.failure);
