@@ -1,11 +1,14 @@
 # SPDX-License-Identifier: MIT
-"""An X display of a test's own: Xvfb on a free display number, with openbox
-where stacking and frames matter, and the X tools that drive and read it."""
+"""An X display of a test's own: Xvfb on a free display number, with a window
+manager where stacking and frames matter (openbox, or the one of Xfce, KDE
+Plasma or GNOME in a D-Bus session of its own), and the X tools that drive
+and read it."""
 import os
 import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -72,10 +75,24 @@ def run_named_case(scope, setup_for):
     return run_case(name, cases[name], lambda: setup_for(name))
 
 
-class Display:
-    """An Xvfb server on a free display number, with openbox on it."""
+# How each window manager is started on a display that has one, and the root
+# property it sets last as it starts: a window mapped before that may never be
+# managed.
+WINDOW_MANAGERS = {
+    "openbox": (["openbox", "--sm-disable"], "_NET_CLIENT_LIST"),
+    "xfwm4": (["xfwm4", "--replace", "--compositor=off"], "_NET_WORKAREA"),
+    # Without compositing: Xvfb has no OpenGL for it, and the frame is the same.
+    "kwin_x11": (["kwin_x11", "--replace"], "_NET_CLIENT_LIST"),
+    "mutter": (["mutter", "--x11", "--replace", "--sm-disable"], "_NET_CLIENT_LIST"),
+}
+WM_ENV = {"kwin_x11": {"KWIN_COMPOSE": "N"}}
 
-    def __init__(self, window_manager=True, screen="1280x1024"):
+
+class Display:
+    """An Xvfb server on a free display number, with a window manager on it
+    (openbox unless named; none when window_manager is None)."""
+
+    def __init__(self, window_manager="openbox", screen="1280x1024"):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen + "x24", "-nolisten", "tcp", "-noreset"],
@@ -87,23 +104,40 @@ class Display:
             self.xvfb.kill()
             raise Failure("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=":" + number)
-        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"):
             self.env.pop(name, None)
         self.wm = None
+        self.bus_pid = None
+        self.wm_log = tempfile.TemporaryFile(mode="w+")
         try:
-            self._start_window_manager(window_manager)
+            if window_manager:
+                self._start_window_manager(window_manager)
         except BaseException:
             self.close()
             raise
 
-    def _start_window_manager(self, window_manager):
-        if window_manager:
-            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            # The last root property openbox sets as it starts: a window
-            # mapped before it may never be managed.
-            self.wait_for(lambda: "_NET_CLIENT_LIST(WINDOW)" in self.x("xprop", "-root"), 10,
-                          "openbox did not start")
+    def _start_session_bus(self):
+        out = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, capture_output=True, text=True,
+                             timeout=10).stdout
+        address = re.search(r"DBUS_SESSION_BUS_ADDRESS='([^']*)'", out)
+        pid = re.search(r"DBUS_SESSION_BUS_PID=(\d+)", out)
+        check(address and pid, "dbus-launch started no session bus: %r" % out)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address.group(1)
+        self.bus_pid = int(pid.group(1))
+
+    def _start_window_manager(self, name):
+        command, last_property = WINDOW_MANAGERS[name]
+        if name != "openbox":
+            self._start_session_bus()
+        self.wm = subprocess.Popen(command, env=dict(self.env, **WM_ENV.get(name, {})),
+                                   stdout=self.wm_log, stderr=self.wm_log)
+        self.wait_for(lambda: self.x("xprop", "-root", last_property).startswith(last_property + "("), 20,
+                      "%s did not start" % name)
+
+    def wm_said(self):
+        """What the window manager wrote on stdout and stderr so far."""
+        self.wm_log.seek(0)
+        return self.wm_log.read()
 
     def close(self):
         for p in (self.wm, self.xvfb):
@@ -113,6 +147,13 @@ class Display:
                     p.wait(5)
                 except subprocess.TimeoutExpired:
                     p.kill()
+                    p.wait()
+        if self.bus_pid is not None:
+            try:
+                os.kill(self.bus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        self.wm_log.close()
 
     def x(self, *args):
         try:

@@ -23,6 +23,7 @@
 #include "window/system_metrics.h"
 #include "window/text_measure.h"
 #include "window/tracking_size.h"
+#include "window/window_kind.h"
 
 namespace vorlane {
 
@@ -49,13 +50,11 @@ QFont WindowFont(const char* family) {
 }  // namespace
 
 TForm1::TForm1(const TagState& state, std::string_view path)
-    : QWidget(nullptr,
-              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                  Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, ViewerWindowFlags()),
       Memo1(new QPlainTextEdit(this)),
       state_(state),
       path_(path) {
-  // The main window: closing it ends the program, tool window or not.
+  // Closing it ends the program.
   setAttribute(Qt::WA_QuitOnClose, true);
   QFont design = WindowFont(kDesignFontName);
   design.setPixelSize(kDesignFontPixels);
@@ -89,6 +88,7 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   // screen it will appear on; from then on that screen holds its size.
   setScreen(ScreenForNewWindow());
   create();
+  KeepAbove(*this);
   max_tracking_ = vorlane::MaxTrackingSize(*this, *screen());
   AlignMemo();
 

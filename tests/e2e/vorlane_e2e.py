@@ -35,9 +35,13 @@ def viewer(display, path=SAMPLE):
 def case_window_properties(display):
     process, wid = viewer(display)
     types = display.prop(wid, "_NET_WM_WINDOW_TYPE") or ""
-    check(types.startswith("_NET_WM_WINDOW_TYPE_UTILITY"), "window type: " + types)
+    # An ordinary window that the window manager frames and lists, held above
+    # the others by the EWMH state alone, transient for nothing.
+    check(types == "_NET_WM_WINDOW_TYPE_NORMAL", "window type: " + types)
+    check(display.prop(wid, "WM_TRANSIENT_FOR") is None, "transient for %s" % display.prop(wid, "WM_TRANSIENT_FOR"))
     states = display.prop(wid, "_NET_WM_STATE") or ""
     check("_NET_WM_STATE_ABOVE" in states, "not above other windows: " + states)
+    check("_NET_WM_STATE_STAYS_ON_TOP" not in states, "KDE's old state asked for: " + states)
     # Its own taskbar and Alt+Tab entry, named after the file.
     check("_NET_WM_STATE_SKIP_TASKBAR" not in states, "kept off the taskbar: " + states)
     check(display.prop(wid, "_NET_WM_ICON_NAME") == '"sample.mp3"', "icon name: %s" % display.prop(wid, "_NET_WM_ICON_NAME"))

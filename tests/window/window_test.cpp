@@ -38,8 +38,11 @@ TEST(ViewerWindow, CaptionTitleAndWindowKind) {
   EXPECT_EQ(form.windowIconText(), QStringLiteral("song.mp3"));
   EXPECT_EQ(form.Memo1->accessibleName(), QStringLiteral("ID3 tags of song.mp3"));
   const Qt::WindowFlags flags = form.windowFlags();
-  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  // An ordinary top-level window, so that every desktop frames and lists
+  // it; off X (here) Qt's own hint keeps it above the others.
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
   EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
