@@ -4,45 +4,51 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QSocketNotifier>
-#include <csignal>
+#include <atomic>
 
 namespace vorlane {
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
-int wake_fd = -1;
+// Read by the handler on whichever thread the signal lands.
+std::atomic<int> wake_fd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Only a write is safe inside a signal handler: the event loop does the rest.
 extern "C" void Wake(int) {
   const char byte = 0;
-  [[maybe_unused]] const ssize_t n = ::write(wake_fd, &byte, 1);
+  [[maybe_unused]] const ssize_t n = ::write(wake_fd.load(), &byte, 1);
 }
 
 }  // namespace
 
-CloseOnSignal::CloseOnSignal(QWidget& window) {
+CloseOnSignal::CloseOnSignal() {
   if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(pipe_[0], QSocketNotifier::Read);
-  notifier_ = notifier;
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [this, &window] {
+  notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read);
+  QObject::connect(notifier_, &QSocketNotifier::activated, [this] {
     char byte;
     while (::read(pipe_[0], &byte, 1) > 0) {
     }
-    window.close();
+    QApplication::closeAllWindows();
   });
-  wake_fd = pipe_[1];
+  wake_fd.store(pipe_[1]);
   struct sigaction action {};
   action.sa_handler = Wake;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int signal : kSignals) sigaction(signal, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    if (sigaction(kSignals[i], nullptr, &previous_[i]) != 0 || previous_[i].sa_handler == SIG_IGN) continue;
+    handled_[i] = sigaction(kSignals[i], &action, nullptr) == 0;
+  }
 }
 
 CloseOnSignal::~CloseOnSignal() {
   if (pipe_[0] < 0) return;
-  for (int signal : kSignals) std::signal(signal, SIG_DFL);
-  wake_fd = -1;
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    if (handled_[i]) sigaction(kSignals[i], &previous_[i], nullptr);
+  }
+  wake_fd.store(-1);
   delete notifier_;
   ::close(pipe_[0]);
   ::close(pipe_[1]);

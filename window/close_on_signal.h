@@ -1,23 +1,32 @@
 // SPDX-License-Identifier: MIT
-// The session ending (SIGTERM, SIGHUP, SIGINT) closes the window the way its
-// close button does, so the program ends as it always does when closed.
+// The session ending (SIGTERM, SIGHUP, SIGINT) closes the windows the way
+// their close buttons do, so the program ends as it always does when closed.
 #pragma once
 
-#include <QWidget>
+#include <csignal>
+#include <iterator>
+
+class QSocketNotifier;
 
 namespace vorlane {
 
-// While the returned object lives; call from the thread of the event loop.
+// While the object lives. Make it once the application exists and before the
+// window does: a signal that comes early closes the window once the event
+// loop runs. A signal ignored when the program started (nohup) stays ignored.
 class CloseOnSignal {
  public:
-  explicit CloseOnSignal(QWidget& window);
-  ~CloseOnSignal();
+  CloseOnSignal();
+  ~CloseOnSignal();  // puts the handlers back as they were
   CloseOnSignal(const CloseOnSignal&) = delete;
   CloseOnSignal& operator=(const CloseOnSignal&) = delete;
 
  private:
+  static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
   int pipe_[2] = {-1, -1};
-  QObject* notifier_ = nullptr;
+  QSocketNotifier* notifier_ = nullptr;
+  struct sigaction previous_[std::size(kSignals)] = {};
+  bool handled_[std::size(kSignals)] = {};
 };
 
 }  // namespace vorlane

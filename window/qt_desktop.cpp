@@ -53,9 +53,10 @@ void QtDesktop::ShowMessage(std::string_view text, std::string_view caption, uns
 void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
   QApplication& app = App();
   QCoreApplication::setApplicationName(QString::fromUtf8(kAppTitle.data(), static_cast<qsizetype>(kAppTitle.size())));
+  // Before the window exists, which a session may already see and end.
+  const CloseOnSignal session_end;
   TForm1 form(state, path);
   Form1 = &form;
-  const CloseOnSignal session_end(form);
   MarkStartupId(form, startup_id_);
   form.show();
   // The window the user just asked for comes forward; the launcher's

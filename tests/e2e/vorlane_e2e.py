@@ -7,6 +7,7 @@ Usage: vorlane_e2e.py VORLANE CASE
 """
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -153,6 +154,29 @@ def case_startup_notification_is_consumed(display):
     display.activate(wid)
     display.x("xdotool", "key", "Escape")
     ends(process, 0, 2, "Escape")
+
+
+def case_terminated_as_soon_as_its_window_exists(display):
+    # A session may end the viewer while its window is still being made: it
+    # closes as the close button closes it, never dies of the signal.
+    process = display.start(VORLANE, SAMPLE)
+    display.wait_for(lambda: display.x("xdotool", "search", "--name", "^%s$" % CAPTION).split(), 20,
+                     "no window named %r" % CAPTION)
+    process.send_signal(signal.SIGTERM)
+    ends(process, 0, 10, "SIGTERM")
+
+
+def case_ignored_hangup_stays_ignored(display):
+    # nohup vorlane f.mp3: the terminal closing leaves the window up.
+    process = subprocess.Popen([VORLANE, SAMPLE], env=display.env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+    wid = display.mapped_window(CAPTION)
+    process.send_signal(signal.SIGHUP)
+    time.sleep(1)
+    check(process.poll() is None and display.geometry(wid)[4], "a hangup ignored at the start closed the window")
+    process.send_signal(signal.SIGTERM)
+    ends(process, 0, 10, "SIGTERM")
 
 
 def wide_report():

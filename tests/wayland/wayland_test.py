@@ -87,7 +87,7 @@ def case_xwayland_is_preferred(weston):
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         def x_window():
-            out = subprocess.run(["xdotool", "search", "--name", "^Vorlane   v2.0$"], env=weston.env,
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vorlane   v2.0$"], env=weston.env,
                                  capture_output=True, text=True, timeout=5).stdout
             return out.split()
         wait_for(x_window, 15, "no X window named %r on Xwayland" % CAPTION)
