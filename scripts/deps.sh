@@ -23,7 +23,8 @@ need_packages() {
 # What building the programs takes.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core)
 # What running every test takes beyond that: an X server, a window manager,
-# the X tools that drive and inspect the window, clang for the fuzzer,
+# the window managers of Xfce, KDE Plasma and GNOME, the X tools that drive
+# and inspect the window, clang for the fuzzer,
 # the taggers that write the corpus the report is checked against, the
 # Debian and AppStream checkers the release package must pass, a headless
 # Wayland compositor, the accessibility bus a screen reader listens on, a
@@ -32,4 +33,4 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl
 TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils x11-apps imagemagick clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev file groff-base lintian appstream git
   python3 python3-mutagen id3v2 eyed3
-  weston xwayland qt6-wayland dbus at-spi2-core python3-pyatspi procps fonts-noto-cjk time)
+  weston xwayland qt6-wayland dbus dbus-x11 at-spi2-core xfwm4 kwin-x11 kwin-style-breeze mutter python3-pyatspi procps fonts-noto-cjk time)

@@ -183,6 +183,16 @@ class Display:
         self.wait_for(lambda: int(self.x("xdotool", "getactivewindow").strip() or 0) == int(wid), 5,
                       "window %s never became active" % wid)
 
+    def alt_tab(self):
+        """Alt+Tab as a hand types it: Alt held while Tab goes down and up.
+        KWin's switcher, reached through kglobalaccel, is not yet listening
+        when a chord is pressed and let go within milliseconds."""
+        self.x("xdotool", "keydown", "alt")
+        time.sleep(0.2)
+        self.x("xdotool", "key", "Tab")
+        time.sleep(0.2)
+        self.x("xdotool", "keyup", "alt")
+
     def prop(self, wid, name):
         out = self.x("xprop", "-id", wid, name)
         m = re.match(r"^[^=:]*(?:=|:)\s*(.*)$", out.strip(), re.S)

@@ -17,6 +17,7 @@
 #include "report/display_text.h"
 #include "report/text_view.h"
 #include "window/fixed_line_layout.h"
+#include "window/frame_extents.h"
 #include "window/icon_name.h"
 #include "window/read_only_text_accessible.h"
 #include "window/shown_text.h"
@@ -89,13 +90,25 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   setScreen(ScreenForNewWindow());
   create();
   KeepAbove(*this);
-  max_tracking_ = vorlane::MaxTrackingSize(*this, *screen());
+  const std::optional<QMargins> frame = ExpectedFrameMargins(*this);
+  max_tracking_ = vorlane::MaxTrackingSize(*screen(), frame.value_or(QMargins()));
+  // A window manager that does not say beforehand says it once it frames
+  // the window, and places the window without room for the frame.
+  if (!frame) {
+    frame_watch_ = std::make_unique<XFrameWatch>(
+        *this, [this](QMargins told) { HoldToScreen(told); },
+        [this](QPoint corner) {
+          placed_at_ = corner;
+          KeepFrameOnScreen();
+        });
+  }
   AlignMemo();
 
   FormCreate(this);
 }
 
 TForm1::~TForm1() {
+  frame_watch_.reset();
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -131,16 +144,50 @@ void TForm1::FitWindow() {
   const QFont& measure = font();
   int widest = 0;
   int lines = 0;
+  // Held or not, the widest line asks for this: what HoldToScreen holds.
+  int wanted_width = 0;
   for (QTextBlock line = Memo1->document()->begin(); line.isValid(); line = line.next()) {
     ++lines;
     const int w = TextWidth(measure, line.text()) + 2 * (OuterWidth() - MemoClientWidth());
+    wanted_width = std::max(wanted_width, w);
     if (w > widest) {
       SetOuterWidth(w);
       widest = OuterWidth();
     }
   }
-  SetOuterHeight(TextHeight(measure, QString::fromLatin1(kLineHeightSample)) * lines +
-                 GetSystemMetrics(SM_CYCAPTION) + 3 * GetSystemMetrics(SM_CYFRAME) + 1);
+  const int height = TextHeight(measure, QString::fromLatin1(kLineHeightSample)) * lines +
+                     GetSystemMetrics(SM_CYCAPTION) + 3 * GetSystemMetrics(SM_CYFRAME) + 1;
+  SetOuterHeight(height);
+  wanted_ = QSize(wanted_width, height);
+}
+
+void TForm1::HoldToScreen(QMargins frame) {
+  const QSize most = vorlane::MaxTrackingSize(*screen(), frame);
+  if (most != max_tracking_) {
+    max_tracking_ = most;
+    // The rule's widths do not depend on where it was held, so the size it
+    // comes to under the new limit is its wanted size held to that limit.
+    SetOuterWidth(wanted_.width());
+    SetOuterHeight(wanted_.height());
+    ScrollWhereHeld();
+  }
+  // Shown, it may have been placed for a frame that did not fit.
+  if (isVisible()) {
+    unchecked_frame_ = frame;
+    KeepFrameOnScreen();
+  }
+}
+
+void TForm1::KeepFrameOnScreen() {
+  if (!unchecked_frame_ || !placed_at_) return;
+  const QRect framed = QRect(*placed_at_, size()).marginsAdded(*unchecked_frame_);
+  unchecked_frame_.reset();
+  const QRect area = screen()->availableGeometry();
+  if (area.contains(framed)) return;
+  // As little as brings it on: the rest of the window manager's placement
+  // stays.
+  MoveFrameTo(*this, QPoint(std::max(area.left(), std::min(framed.x(), area.right() + 1 - framed.width())),
+                            std::max(area.top(), std::min(framed.y(), area.bottom() + 1 - framed.height()))));
 }
 
 void TForm1::ScrollWhereHeld() {

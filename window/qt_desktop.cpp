@@ -9,6 +9,7 @@
 #include "window/close_on_signal.h"
 #include "window/shown_text.h"
 #include "window/startup_id.h"
+#include "window/tracking_size.h"
 
 namespace vorlane {
 
@@ -59,6 +60,7 @@ void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
   Form1 = &form;
   MarkStartupId(form, startup_id_);
   form.show();
+  if (const auto frame = ShownFrameMargins(form)) form.HoldToScreen(*frame);
   // The window the user just asked for comes forward; the launcher's
   // startup id or activation token lets a focus-stealing guard allow it.
   form.activateWindow();
