@@ -92,6 +92,10 @@ def case_xwayland_is_preferred(weston):
             return out.split()
         wait_for(x_window, 15, "no X window named %r on Xwayland" % CAPTION)
         check(weston.xwayland_running(), "the window is not on weston's Xwayland")
+        # weston's X window manager frames and focuses ordinary top-level
+        # windows only: a utility window would be a bare surface.
+        wait_for(lambda: CAPTION in weston.toplevels(), 10,
+                 "weston lists no top-level window %r: %r" % (CAPTION, weston.toplevels()))
     finally:
         process.send_signal(signal.SIGTERM)
     ends(process, 0, 5, "closed")
