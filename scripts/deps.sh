@@ -33,4 +33,4 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl
 TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils x11-apps imagemagick clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev file groff-base lintian appstream git
   python3 python3-mutagen id3v2 eyed3
-  weston xwayland qt6-wayland dbus dbus-x11 at-spi2-core xfwm4 kwin-x11 kwin-style-breeze mutter python3-pyatspi procps fonts-noto-cjk time)
+  weston xwayland qt6-wayland dbus dbus-x11 at-spi2-core xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter python3-pyatspi procps fonts-noto-cjk time)

@@ -12,8 +12,9 @@ namespace vorlane {
 namespace {
 
 // A compositor that draws the frame itself tells a Wayland client nothing of
-// it; this is as tall as the title bars of KWin's and weston's own frames.
-constexpr int kServerTitleBar = 40;
+// it. KWin's Breeze title bar is 37 to 41 pixels at the default font; this
+// leaves room for a somewhat larger one.
+constexpr int kServerTitleBar = 48;
 
 }  // namespace
 

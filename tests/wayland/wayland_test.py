@@ -7,6 +7,7 @@ Usage: wayland_test.py VORLANE CASE
 """
 import os
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -115,7 +116,81 @@ def case_nothing_to_show_wakes_no_xwayland(weston):
         check(not weston.xwayland_running(), "Xwayland was started for nothing")
 
 
+# A report taller than the 1280 x 800 output, under the compositors of GNOME
+# and KDE Plasma run headless without X: what the viewer commits, with the
+# frame around it, fits the output.
+OUTPUT = (1280, 800)
+# KWin's Breeze title bar, as kwin_x11 states it for the viewer here.
+KWIN_TITLE_BAR = 41
+SHOWN = r"create_buffer\(new id [^,]+, \d+, (\d+), (\d+),"
+
+
+def tall_file(tmp):
+    path = os.path.join(tmp, "tall.mp3")
+    body = b"\0eng\0" + b"line\r\n" * 120
+    with open(path, "wb") as f:
+        f.write(b"ID3\x03\0\0\0\0\0\0" + b"COMM" + len(body).to_bytes(4, "big") + b"\0\0" + body
+                + b"\xFF\xFB\x90\x64" + b"\0" * 413)
+    return path
+
+
+def committed(start_compositor, tmp):
+    """Runs the viewer as the session of the compositor that
+    start_compositor(session command) starts, until it has committed a
+    buffer; returns the Wayland protocol log of the viewer."""
+    log = os.path.join(tmp, "wayland.log")
+    script = os.path.join(tmp, "session.sh")
+    # The viewer, closed by SIGTERM once it has shown something.
+    with open(script, "w") as f:
+        f.write("WAYLAND_DEBUG=1 QT_QPA_PLATFORM=wayland %s %s 2>%s & p=$!\n"
+                "for i in $(seq 1200); do grep -q create_buffer %s && break; sleep 0.05; done\n"
+                "kill -TERM $p; wait $p\n" % (shlex.quote(VORLANE), shlex.quote(tall_file(tmp)),
+                                               shlex.quote(log), shlex.quote(log)))
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env["XDG_RUNTIME_DIR"] = tmp
+    subprocess.run(["dbus-run-session", "--"] + start_compositor("sh " + shlex.quote(script)), env=env,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=150)
+    check(os.path.exists(log), "the compositor did not start the viewer")
+    with open(log, errors="replace") as f:
+        return f.read()
+
+
+def case_tall_report_on_mutter(_):
+    with tempfile.TemporaryDirectory(prefix="vorlane-mutter-") as tmp:
+        os.chmod(tmp, 0o700)
+        said = committed(lambda session: ["mutter", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
+                                          "%dx%d" % OUTPUT, "--wayland-display", "wayland-vorlane", "--"]
+                         + session.split(" "), tmp)
+    shown = re.findall(SHOWN, said)
+    check(shown, "nothing was shown")
+    # No server-side frame here: Qt draws its own, inside what it commits.
+    for w, h in shown:
+        check(int(w) <= OUTPUT[0] and int(h) <= OUTPUT[1], "a %sx%s window on a %dx%d output" % ((w, h) + OUTPUT))
+
+
+def case_tall_report_on_kwin(_):
+    with tempfile.TemporaryDirectory(prefix="vorlane-kwin-") as tmp:
+        os.chmod(tmp, 0o700)
+        # The installed binary carries a file capability that a container
+        # refuses to execute: a copy without it runs.
+        kwin = os.path.join(tmp, "bin", "kwin_wayland")
+        os.mkdir(os.path.dirname(kwin))
+        shutil.copy(shutil.which("kwin_wayland"), kwin)
+        said = committed(lambda session: [kwin, "--virtual", "--width", str(OUTPUT[0]), "--height",
+                                          str(OUTPUT[1]), "--socket", "wayland-vorlane", "--exit-with-session",
+                                          session], tmp)
+    shown = re.findall(SHOWN, said)
+    check(shown, "nothing was shown")
+    check(re.search(r"zxdg_toplevel_decoration_v1@\d+\.configure\(2\)", said), "KWin does not draw the frame")
+    for w, h in shown:
+        check(int(h) + KWIN_TITLE_BAR <= OUTPUT[1], "a %sx%s window under a %d px title bar on a %dx%d output"
+              % ((w, h, KWIN_TITLE_BAR) + OUTPUT))
+
+
 WITH_XWAYLAND = {"xwayland_is_preferred", "nothing_to_show_wakes_no_xwayland"}
 
+OWN_COMPOSITOR = {"tall_report_on_mutter", "tall_report_on_kwin"}
+
 if __name__ == "__main__":
-    sys.exit(run_named_case(globals(), lambda name: Weston(xwayland=name in WITH_XWAYLAND)))
+    sys.exit(run_named_case(globals(), lambda name: None if name in OWN_COMPOSITOR
+                            else Weston(xwayland=name in WITH_XWAYLAND)))
