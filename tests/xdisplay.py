@@ -16,6 +16,11 @@ class Failure(Exception):
     pass
 
 
+# A sanitizer build starts and draws several times slower: every deadline
+# for the program stretches with it.
+SLOWER = 4 if os.environ.get("VORLANE_SANITIZED") == "1" else 1
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -33,7 +38,9 @@ def wait_for(test, seconds, message):
 
 
 def ends(process, status, seconds, what):
-    """process ends within seconds with status (killed, and a Failure, else)."""
+    """process ends within seconds (stretched for a slower build) with status
+    (killed, and a Failure, else)."""
+    seconds *= SLOWER
     try:
         process.wait(seconds)
     except subprocess.TimeoutExpired:
@@ -104,7 +111,7 @@ class Display:
             self.xvfb.kill()
             raise Failure("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=":" + number)
-        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"):
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
             self.env.pop(name, None)
         self.wm = None
         self.bus_pid = None
@@ -168,8 +175,10 @@ class Display:
         return subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
-    def mapped_window(self, caption, seconds=10):
-        """The id of the viewable client window whose _NET_WM_NAME is caption."""
+    def mapped_window(self, caption, seconds=15):
+        """The id of the viewable client window whose _NET_WM_NAME is caption,
+        waited for as long as the build needs to show it."""
+        seconds *= SLOWER
         def find():
             for wid in self.x("xdotool", "search", "--onlyvisible", "--name", ".").split():
                 if self.prop(wid, "_NET_WM_NAME") == '"%s"' % caption:

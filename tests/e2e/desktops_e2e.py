@@ -15,7 +15,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "badinput"))
-from xdisplay import WINDOW_MANAGERS, Display, check, ends, run_case  # noqa: E402
+from xdisplay import SLOWER, WINDOW_MANAGERS, Display, check, ends, run_case  # noqa: E402
 from bad_input import AUDIO, V2_HEADER, frame, text_frame  # noqa: E402
 
 CAPTION = "Vorlane   v2.0"
@@ -23,13 +23,12 @@ SAMPLE = os.path.join(HERE, "..", "..", "samples", "sample.mp3")
 SCREEN = (1280, 800)
 # What a window manager may log about how a window asked for things.
 OUR_WARNINGS = ("WM_TRANSIENT_FOR", "net_wm_state", "_NET_WM_STATE")
-# Sanitizer builds start several times slower.
-WAIT = 60 if os.environ.get("VORLANE_SANITIZED") == "1" else 20
+WAIT = 15 * SLOWER
 
 
 def viewer(display, path=SAMPLE):
     process = display.start(VORLANE, path)
-    return process, display.mapped_window(CAPTION, WAIT)
+    return process, display.mapped_window(CAPTION)
 
 
 def other_window(display):

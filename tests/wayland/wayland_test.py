@@ -17,7 +17,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from xdisplay import check, ends, run_named_case, wait_for  # noqa: E402
+from xdisplay import SLOWER, check, ends, run_named_case, wait_for  # noqa: E402
 
 CAPTION = "Vorlane   v2.0"
 SAMPLE = os.path.join(HERE, "..", "..", "samples", "sample.mp3")
@@ -74,11 +74,11 @@ def case_native_without_x(weston):
     """No DISPLAY: the window is a Wayland toplevel with its caption."""
     process = subprocess.Popen([VORLANE, SAMPLE], env=weston.env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    wait_for(lambda: CAPTION in weston.toplevels(), 10, "no toplevel %r: %r" % (CAPTION, weston.toplevels()))
+    wait_for(lambda: CAPTION in weston.toplevels(), 10 * SLOWER, "no toplevel %r: %r" % (CAPTION, weston.toplevels()))
     # The session closing it, as the compositor has no pointer to click with.
     process.send_signal(signal.SIGTERM)
     ends(process, 0, 5, "closed")
-    wait_for(lambda: CAPTION not in weston.toplevels(), 5, "the toplevel is still there")
+    wait_for(lambda: CAPTION not in weston.toplevels(), 5 * SLOWER, "the toplevel is still there")
 
 
 def case_xwayland_is_preferred(weston):
@@ -91,11 +91,11 @@ def case_xwayland_is_preferred(weston):
             out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vorlane   v2.0$"], env=weston.env,
                                  capture_output=True, text=True, timeout=5).stdout
             return out.split()
-        wait_for(x_window, 15, "no X window named %r on Xwayland" % CAPTION)
+        wait_for(x_window, 15 * SLOWER, "no X window named %r on Xwayland" % CAPTION)
         check(weston.xwayland_running(), "the window is not on weston's Xwayland")
         # weston's X window manager frames and focuses ordinary top-level
         # windows only: a utility window would be a bare surface.
-        wait_for(lambda: CAPTION in weston.toplevels(), 10,
+        wait_for(lambda: CAPTION in weston.toplevels(), 10 * SLOWER,
                  "weston lists no top-level window %r: %r" % (CAPTION, weston.toplevels()))
     finally:
         process.send_signal(signal.SIGTERM)
