@@ -6,8 +6,10 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <limits>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -30,6 +32,10 @@ struct InOrderLimits {
 // calling thread as it emits them, so what waits to be emitted stays under
 // limits.batches * (limits.batch_size + the largest slot), however many
 // items there are.
+//
+// An exception from any of the three, on any thread, stops every thread and
+// leaves the call once they are joined; what was emitted before it stays
+// emitted.
 template <class Item, class Slot, class Context, class Take, class Make, class Emit>
 void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
   Context own;
@@ -55,72 +61,92 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
     b.slots.resize(limits.batch);
   }
   std::mutex lock;
-  std::condition_variable done;   // the next batch to emit may be done
-  std::condition_variable freed;  // a batch may be free to take into
+  std::condition_variable_any done;   // the next batch to emit may be done
+  std::condition_variable_any freed;  // a batch may be free to take into
   std::size_t taken = 0;
   std::size_t emitted = 0;
   bool all_taken = false;
+  std::exception_ptr failure;  // the first a thread caught
+  std::stop_source stop;       // ends every wait and every batch being made
 
   const auto work = [&] {
-    Context context;
+    try {
+      Context context;
+      const std::stop_token stopping = stop.get_token();
+      for (;;) {
+        Batch* batch = nullptr;
+        {
+          std::unique_lock guard(lock);
+          const bool free = freed.wait(guard, stopping, [&] { return all_taken || taken < emitted + ring.size(); });
+          if (!free || all_taken) return;
+          batch = &ring[taken % ring.size()];
+          // Taken under the lock, so the order taken is the order emitted.
+          batch->items.clear();
+          Item next{};
+          while (batch->items.size() < limits.batch && take(next)) batch->items.push_back(next);
+          all_taken = batch->items.size() < limits.batch;
+          if (batch->items.empty()) {
+            done.notify_one();
+            return;
+          }
+          ++taken;
+        }
+        // The batch is this thread's alone until it is marked done.
+        std::size_t held = 0;
+        batch->made = 0;
+        while (batch->made < batch->items.size() && held <= limits.batch_size && !stopping.stop_requested()) {
+          held += make(context, batch->items[batch->made], batch->slots[batch->made]);
+          ++batch->made;
+        }
+        {
+          const std::lock_guard guard(lock);
+          batch->done = true;
+        }
+        done.notify_one();
+      }
+    } catch (...) {
+      {
+        const std::lock_guard guard(lock);
+        if (!failure) failure = std::current_exception();
+      }
+      stop.request_stop();
+    }
+  };
+  // Declared before the exception is caught below, so the threads are
+  // joined after they are told to stop.
+  std::vector<std::jthread> pool;
+  try {
+    pool.reserve(limits.threads);
+    for (unsigned t = 0; t < limits.threads; ++t) pool.emplace_back(work);
+    const std::stop_token stopping = stop.get_token();
     for (;;) {
       Batch* batch = nullptr;
       {
         std::unique_lock guard(lock);
-        freed.wait(guard, [&] { return all_taken || taken < emitted + ring.size(); });
-        if (all_taken) return;
-        batch = &ring[taken % ring.size()];
-        // Taken under the lock, so the order taken is the order emitted.
-        batch->items.clear();
-        Item next{};
-        while (batch->items.size() < limits.batch && take(next)) batch->items.push_back(next);
-        all_taken = batch->items.size() < limits.batch;
-        if (batch->items.empty()) {
-          done.notify_one();
-          freed.notify_all();
-          return;
-        }
-        ++taken;
+        Batch& next = ring[emitted % ring.size()];
+        done.wait(guard, stopping, [&] { return next.done || (all_taken && emitted == taken); });
+        if (failure) std::rethrow_exception(failure);
+        if (!next.done) break;
+        batch = &next;
       }
-      // The batch is this thread's alone until it is marked done.
-      std::size_t held = 0;
-      batch->made = 0;
-      while (batch->made < batch->items.size() && held <= limits.batch_size) {
-        held += make(context, batch->items[batch->made], batch->slots[batch->made]);
-        ++batch->made;
+      // No thread touches a done batch until it is emitted.
+      for (std::size_t i = 0; i < batch->items.size(); ++i) {
+        if (i >= batch->made) make(own, batch->items[i], batch->slots[i]);
+        emit(batch->items[i], batch->slots[i]);
       }
       {
         const std::lock_guard guard(lock);
-        batch->done = true;
+        batch->done = false;
+        ++emitted;
       }
-      done.notify_one();
+      freed.notify_one();
     }
-  };
-  std::vector<std::jthread> pool;
-  pool.reserve(limits.threads);
-  for (unsigned t = 0; t < limits.threads; ++t) pool.emplace_back(work);
-
-  for (;;) {
-    Batch* batch = nullptr;
-    {
-      std::unique_lock guard(lock);
-      Batch& next = ring[emitted % ring.size()];
-      done.wait(guard, [&] { return next.done || (all_taken && emitted == taken); });
-      if (!next.done) break;
-      batch = &next;
-    }
-    // No thread touches a done batch until it is emitted.
-    for (std::size_t i = 0; i < batch->items.size(); ++i) {
-      if (i >= batch->made) make(own, batch->items[i], batch->slots[i]);
-      emit(batch->items[i], batch->slots[i]);
-    }
-    {
-      const std::lock_guard guard(lock);
-      batch->done = false;
-      ++emitted;
-    }
-    freed.notify_one();
+  } catch (...) {
+    stop.request_stop();
+    throw;
   }
+  // All is emitted: a thread may still wait for a batch to take into.
+  stop.request_stop();
 }
 
 }  // namespace vorlane

@@ -1,19 +1,26 @@
 // SPDX-License-Identifier: MIT
 // vorlane-report: prints the report the Vorlane window shows, in a terminal,
-// for one file or many. Written on stdio alone: scripts start it once per
-// file, and iostreams' start-up would cost more than a whole scan.
+// for one file or many. Written without iostreams: scripts start it once per
+// file, and their start-up would cost more than a whole scan. Its output
+// fails as GNU tools' does: the first write that fails ends the run with the
+// reason.
 #include <sched.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/in_order.h"
 #include "cli/read_ahead_file.h"
+#include "cli/write_all.h"
 #include "report/build_report.h"
 #include "report/display_text.h"
 #include "report/json_report.h"
@@ -44,6 +51,8 @@ constexpr std::size_t kBatchBytes = 256 * 1024;
 constexpr std::size_t kKeptReport = 4096;
 
 constexpr std::string_view kProgram = "vorlane-report";
+constexpr std::string_view kWriteError = "write error";
+constexpr std::string_view kOutOfMemory = "out of memory";
 constexpr std::string_view kUsage =
     "usage: vorlane-report [--json] FILE...\n"
     "       vorlane-report --raw FILE\n"
@@ -58,15 +67,38 @@ constexpr std::string_view kVersion =
 
 enum class Form { Text, Raw, Json };
 
-void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+// A write to stdout that failed, with its errno: it ends the run.
+struct WriteFailed {
+  int error;
+};
+
+void Print(std::string_view text) {
+  if (const int error = vorlane::WriteAll(STDOUT_FILENO, text)) throw WriteFailed{error};
+}
+
+// A file system may say only now that what was written cannot be kept. A
+// stdout closed from the start is no failure when nothing was written to it.
+void CloseOutput() {
+  if (::close(STDOUT_FILENO) != 0 && errno != EBADF) throw WriteFailed{errno};
+}
+
+// One line on stderr, "vorlane-report: what: reason", in one write, so that
+// the lines of runs side by side do not mix. It takes no memory: it also
+// says that memory ran out. Its own failure is not checked: every line on
+// stderr comes with a failing exit status already.
+void Say(std::string_view what, std::string_view reason = {}) {
+  constexpr std::string_view kJoin = ": ";
+  const std::array<std::string_view, 6> parts{kProgram, kJoin, what, reason.empty() ? "" : kJoin, reason, "\n"};
+  std::array<iovec, parts.size()> pieces{};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    pieces[i] = {.iov_base = const_cast<char*>(parts[i].data()), .iov_len = parts[i].size()};
+  }
+  vorlane::WriteAll(STDERR_FILENO, pieces);
+}
 
 int UsageError(std::string_view problem) {
-  std::string text(kProgram);
-  text += ": ";
-  text += problem;
-  text += '\n';
-  text += kUsage;
-  Write(stderr, text);
+  Say(problem);
+  vorlane::WriteAll(STDERR_FILENO, kUsage);
   return kExitUsage;
 }
 
@@ -78,23 +110,13 @@ std::optional<std::string> Scan(const std::string& path, vorlane::TagState& stat
   try {
     vorlane::ReadAheadFile file(*opened.file);
     vorlane::ScanTags(file, state);
+  } catch (const std::bad_alloc&) {
+    throw;  // no fault of the file's
   } catch (const std::exception& e) {
     return std::string("too short or unreadable: ") + e.what();
   }
   if (!state.HasV1 && !state.HasV2) return "no ID3v1 or ID3v2 tag found";
   return std::nullopt;
-}
-
-// One line on stderr, after what stdout holds so far.
-void SayFailure(std::string_view what, std::string_view reason) {
-  std::fflush(stdout);
-  std::string line(kProgram);
-  line += ": ";
-  line += what;
-  line += ": ";
-  line += reason;
-  line += '\n';
-  Write(stderr, line);
 }
 
 // What a thread needs to report a file, kept from file to file so that a
@@ -111,32 +133,44 @@ struct Outcome {
   std::optional<std::string> failure;  // why it has no report
 };
 
-// Scans `path` and makes its report, or its failure, in `form`; returns the
-// bytes the outcome holds.
-std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, Outcome& outcome) {
-  outcome.text.clear();
-  scanner.path.assign(path);
-  outcome.failure = Scan(scanner.path, scanner.state);
-  if (outcome.failure) {
-    if (form == Form::Json) {
-      vorlane::AppendJsonFailure(outcome.text, path, *outcome.failure);
-      outcome.text += '\n';
-    }
-    return outcome.text.size() + outcome.failure->size();
-  }
+// Appends the report of the file scanned into `scanner` in `form`.
+void AppendReport(Scanner& scanner, std::string_view path, Form form, std::string& text) {
   if (form == Form::Json) {
-    vorlane::AppendJsonReport(outcome.text, path, scanner.state);
-    outcome.text += '\n';
-    return outcome.text.size();
+    vorlane::AppendJsonReport(text, path, scanner.state);
+    text += '\n';
+    return;
   }
   scanner.view.Clear();
   vorlane::BuildReport(scanner.view, scanner.state, path);
   if (form == Form::Raw) {
-    outcome.text += scanner.view.Text();
+    text += scanner.view.Text();
   } else {
-    vorlane::AppendDisplayText(outcome.text, scanner.view, vorlane::TabDisplay::Keep);
+    vorlane::AppendDisplayText(text, scanner.view, vorlane::TabDisplay::Keep);
   }
-  return outcome.text.size();
+}
+
+// Scans `path` and makes its report, or its failure, in `form`; returns the
+// bytes the outcome holds.
+std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, Outcome& outcome) {
+  outcome.text.clear();
+  try {
+    scanner.path.assign(path);
+    outcome.failure = Scan(scanner.path, scanner.state);
+    if (!outcome.failure) {
+      AppendReport(scanner, path, form, outcome.text);
+      return outcome.text.size();
+    }
+  } catch (const std::bad_alloc&) {
+    // A hostile file's sizes may ask for more than there is; the next file
+    // may well fit.
+    outcome.text.clear();
+    outcome.failure = std::string(kOutOfMemory);
+  }
+  if (form == Form::Json) {
+    vorlane::AppendJsonFailure(outcome.text, path, *outcome.failure);
+    outcome.text += '\n';
+  }
+  return outcome.text.size() + outcome.failure->size();
 }
 
 // The threads that scan `file_count` files besides the one that writes.
@@ -186,62 +220,46 @@ class Arguments {
   bool options_done_ = false;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run; throws what ends it early.
+int Run(int argc, char** argv) {
   std::optional<Form> form;
   std::size_t file_count = 0;
-  std::optional<int> done;
   Arguments arguments(argc, argv);
   std::string_view arg;
   bool is_option = false;
-  while (!done && arguments.Next(arg, is_option)) {
+  while (arguments.Next(arg, is_option)) {
     if (!is_option) {
       ++file_count;
-    } else if (arg == "--help" || arg == "-h") {
-      Write(stdout, kUsage);
-      done = kExitOk;
-    } else if (arg == "--version") {
-      Write(stdout, kVersion);
-      done = kExitOk;
+    } else if (arg == "--help" || arg == "-h" || arg == "--version") {
+      Print(arg == "--version" ? kVersion : kUsage);
+      CloseOutput();
+      return kExitOk;
     } else if (arg == "--raw" || arg == "--json") {
       const Form asked = arg == "--raw" ? Form::Raw : Form::Json;
-      if (form && *form != asked) done = UsageError("--raw and --json do not go together");
+      if (form && *form != asked) return UsageError("--raw and --json do not go together");
       form = asked;
     } else {
-      done = UsageError("unknown option " + vorlane::DisplayFileName(arg));
+      return UsageError("unknown option " + vorlane::DisplayFileName(arg));
     }
   }
-  if (done) return *done;
   if (file_count == 0) return UsageError("no FILE given");
   // The raw bytes are an exact contract with no room for a separator.
   if (form == Form::Raw && file_count > 1) return UsageError("--raw takes only one FILE");
-  // The reports are gathered in a buffer of our own (below). Off a terminal
-  // stdio hands them on unbuffered, so they are not copied twice; on a
-  // terminal it shows each line as it comes, from a buffer we give it, which
-  // spares it sizing one with system calls of its own.
-  static char line_buffer[kOutputBuffer];
+  // A terminal shows each report as it comes.
   const bool terminal = ::isatty(STDOUT_FILENO) != 0;
-  if (terminal) {
-    std::setvbuf(stdout, line_buffer, _IOLBF, sizeof line_buffer);
-  } else {
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-  }
 
   // The files are taken from the command line as they come, so that memory
   // does not grow with their number: their reports are made a few ahead of
   // the one being written, in buffers that are used again.
   int status = kExitOk;
   bool printed = false;
-  std::string out;  // what stdio has not been given yet
+  std::string out;  // what is not written yet
   // For many files, taken at once rather than grown through every size below
-  // it; half full, it is handed over, so that one more report nearly always
+  // it; half full, it is written, so that one more report nearly always
   // fits.
   if (file_count > 1) out.reserve(kOutputBuffer);
-  // Reports are handed to stdio a buffer's worth at a time, or one by one on
-  // a terminal, which shows each as it comes.
   const auto hand_over = [&] {
-    Write(stdout, out);
+    Print(out);
     out.clear();
   };
   const Form shown = form.value_or(Form::Text);
@@ -260,8 +278,8 @@ int main(int argc, char** argv) {
         if (outcome.failure) {
           status = kExitFailure;
           out += outcome.text;
-          hand_over();
-          SayFailure(vorlane::DisplayFileName(path), *outcome.failure);
+          hand_over();  // the line on stderr comes after what was before it
+          Say(vorlane::DisplayFileName(path), *outcome.failure);
         } else {
           if (shown != Form::Json && printed) out += '\n';
           out += outcome.text;
@@ -273,9 +291,19 @@ int main(int argc, char** argv) {
         if (outcome.text.capacity() > kKeptReport) std::string().swap(outcome.text);
       });
   hand_over();
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    SayFailure("standard output", "cannot write the report");
-    return kExitFailure;
-  }
+  CloseOutput();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const WriteFailed& failed) {
+    Say(kWriteError, std::strerror(failed.error));
+  } catch (const std::bad_alloc&) {
+    Say(kOutOfMemory);
+  }
+  return kExitFailure;
 }

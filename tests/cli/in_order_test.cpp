@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdlib>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace vorlane {
@@ -74,6 +80,96 @@ TEST(RunInOrderTest, NoItemsNoCalls) {
         },
         [&](int, int&) { ++calls; });
     EXPECT_EQ(calls, 0);
+  }
+}
+
+// A callback that throws, on whichever thread, ends the call with its
+// exception once every thread has stopped: the items are endless, so threads
+// that went on would never be joined. What was emitted is the items before
+// the one that threw, in order.
+TEST(RunInOrderTest, AThrowReachesTheCallerAndStopsTheThreads) {
+  enum class Where { Take, MakeOnAThread, MakeOnTheCaller, Emit };
+  struct Case {
+    const char* what;
+    Where where;
+    int at;  // the item it throws at (or after, where the thread has to fit)
+    InOrderLimits limits;
+  } const cases[] = {
+      {"take, on the calling thread", Where::Take, 3, {.threads = 0}},
+      {"take, on a thread", Where::Take, 300, {.threads = 2, .batch = 16, .batches = 4}},
+      {"make, on the calling thread alone", Where::MakeOnTheCaller, 3, {.threads = 0}},
+      {"make, on a thread", Where::MakeOnAThread, 300, {.threads = 3, .batch = 16, .batches = 6}},
+      // Each thread makes one item of a batch and leaves the rest.
+      {"make, on the calling thread finishing a batch", Where::MakeOnTheCaller, 300,
+       {.threads = 2, .batch = 16, .batches = 4, .batch_size = 0}},
+      {"emit, early", Where::Emit, 3, {.threads = 2, .batch = 1, .batches = 4}},
+      {"emit, with every batch taken", Where::Emit, 300, {.threads = 3, .batch = 16, .batches = 6}},
+      {"emit, on the calling thread alone", Where::Emit, 3, {.threads = 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::thread::id caller_id;  // set before the call starts any thread
+    std::atomic<bool> returned{false};
+    std::atomic<int> next{0};
+    std::vector<int> emitted;
+    const auto thrown_here = [&](Where where, int item) {
+      if (where != c.where || item < c.at) return false;
+      if (where == Where::MakeOnAThread || where == Where::MakeOnTheCaller) {
+        const bool on_caller = std::this_thread::get_id() == caller_id;
+        if (on_caller != (where == Where::MakeOnTheCaller)) return false;
+      }
+      return true;
+    };
+    std::promise<std::string> outcome;
+    std::thread run([&] {
+      caller_id = std::this_thread::get_id();
+      try {
+        RunInOrder<int, int, Context>(
+            c.limits,
+            [&](int& item) {
+              EXPECT_FALSE(returned);
+              item = next++;
+              if (thrown_here(Where::Take, item)) throw std::runtime_error("thrown by take");
+              return true;
+            },
+            [&](Context&, int item, int& slot) {
+              EXPECT_FALSE(returned);
+              if (thrown_here(Where::MakeOnAThread, item) || thrown_here(Where::MakeOnTheCaller, item)) {
+                throw std::runtime_error("thrown by make");
+              }
+              slot = item;
+              return std::size_t{1};
+            },
+            [&](int item, int& slot) {
+              EXPECT_FALSE(returned);
+              EXPECT_EQ(slot, item);
+              if (thrown_here(Where::Emit, item)) throw std::runtime_error("thrown by emit");
+              emitted.push_back(item);
+            });
+        returned = true;
+        outcome.set_value("returned");
+      } catch (const std::runtime_error& e) {
+        returned = true;
+        outcome.set_value(e.what());
+      }
+    });
+    // Generous for sanitizer builds: only a hang runs into it.
+    std::future<std::string> ended = outcome.get_future();
+    if (ended.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ADD_FAILURE() << "no return within 60 s";
+      std::abort();  // the hung threads hold this test's variables
+    }
+    run.join();
+    const char* const want = c.where == Where::Take   ? "thrown by take"
+                             : c.where == Where::Emit ? "thrown by emit"
+                                                      : "thrown by make";
+    EXPECT_EQ(ended.get(), want);
+    for (std::size_t i = 0; i < emitted.size(); ++i) ASSERT_EQ(emitted[i], static_cast<int>(i));
+    if (c.where == Where::Emit) {
+      EXPECT_EQ(emitted.size(), static_cast<std::size_t>(c.at));
+    } else {
+      EXPECT_LE(emitted.size(), static_cast<std::size_t>(c.at));
+    }
   }
 }
 
