@@ -108,7 +108,6 @@ TForm1::TForm1(const TagState& state, std::string_view path)
 }
 
 TForm1::~TForm1() {
-  frame_watch_.reset();
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -246,8 +245,8 @@ void TForm1::changeEvent(QEvent* event) {
     case QEvent::StyleChange:
       ApplyTooltipColours();
       break;
-    // A tool window has no minimise button; some window managers minimise
-    // it all the same.
+    // The window offers no minimise; KWin and openbox show the button all
+    // the same, and any window manager may minimise every window at once.
     case QEvent::WindowStateChange:
       if (windowState() & Qt::WindowMinimized) {
         // Not from within the window system's own state change.
