@@ -24,7 +24,7 @@
 #include "report/build_report.h"
 #include "report/display_text.h"
 #include "report/json_report.h"
-#include "scan/scan_tag_file.h"
+#include "scan/scan_tags.h"
 
 #ifndef VORLANE_VERSION
 #error "VORLANE_VERSION must be defined by the build"

@@ -15,7 +15,8 @@
 #include "scan/byte_text.h"
 #include "scan/frame_ids.h"
 #include "scan/memory_tag_file.h"
-#include "scan/scan_tag_file.h"
+#include "scan/scan_tags.h"
+#include "start/scan_tag_file.h"
 
 namespace vorlane::fuzz {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "report/genre_names.h"
 #include "scan/byte_text.h"
-#include "scan/scan_tag_file.h"
+#include "scan/v1_marker.h"
 
 namespace vorlane {
 namespace {
@@ -178,7 +178,7 @@ void BuildReport(TextView& view, const TagState& state, std::string_view path) {
   const ShownTags tags = ShowTags(state);
   if (tags.v1) AppendBlock(strings, kV1Title, *tags.v1);
   if (tags.v2) {
-    if (state.HasV1) strings.Next();  // an empty string: the line between the blocks
+    if (tags.v1) strings.Next();  // an empty string: the line between the blocks
     AppendBlock(strings, kV2Title, *tags.v2);
   }
   // Two empty lines, then the notice and the web address.

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "scan/memory_tag_file.h"
-#include "scan/scan_tag_file.h"
+#include "scan/scan_tags.h"
 #include "tag_bytes.h"
 
 namespace vorlane {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "scan/memory_tag_file.h"
-#include "scan/scan_tag_file.h"
+#include "scan/scan_tags.h"
 #include "tag_bytes.h"
 
 namespace vorlane {

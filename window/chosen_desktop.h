@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "scan/desktop.h"
+#include "start/desktop.h"
 
 namespace vorlane {
 

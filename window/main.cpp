@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/scan_tag_file.h"
+#include "start/scan_tag_file.h"
 #include "window/chosen_desktop.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QMessageBox>
 
-#include "scan/scan_tag_file.h"
+#include "start/scan_tag_file.h"
 #include "window/Unit1.h"
 #include "window/close_on_signal.h"
 #include "window/shown_text.h"

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <memory>
 
-#include "scan/desktop.h"
+#include "start/desktop.h"
 
 namespace vorlane {
 

@@ -4,7 +4,7 @@
 // line on standard error.
 #pragma once
 
-#include "scan/desktop.h"
+#include "start/desktop.h"
 
 namespace vorlane {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "scan/scan_tag_file.h"
+#include "start/scan_tag_file.h"
 #include "tests/tag_bytes.h"
 
 namespace vorlane {

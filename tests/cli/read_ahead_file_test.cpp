@@ -9,7 +9,7 @@
 #include <string>
 
 #include "scan/memory_tag_file.h"
-#include "scan/scan_tag_file.h"
+#include "scan/scan_tags.h"
 #include "tests/tag_bytes.h"
 
 namespace vorlane {

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <optional>
 
-#include "scan/desktop.h"
-#include "scan/scan_tag_file.h"
+#include "start/desktop.h"
+#include "start/scan_tag_file.h"
 #include "window/qt_desktop.h"
 
 namespace vorlane {

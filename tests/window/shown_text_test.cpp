@@ -2,7 +2,7 @@
 // The message box texts and file names as the window layer shows them.
 #include <gtest/gtest.h>
 
-#include "scan/scan_tag_file.h"
+#include "start/scan_tag_file.h"
 #include "window/shown_text.h"
 
 namespace vorlane {

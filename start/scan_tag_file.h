@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The program's entry procedure and the scan it is built on.
+// The program's entry procedure: the argument, the open, the scan, the
+// viewer, the two message boxes and the exit status.
 #pragma once
 
 #include <functional>
@@ -7,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "scan/desktop.h"
 #include "scan/tag_file.h"
 #include "scan/zajed.h"
+#include "start/desktop.h"
 
 namespace vorlane {
 
@@ -20,21 +21,8 @@ inline constexpr std::string_view kAppTitle = "Vorlane";
 inline constexpr std::string_view kNoArgumentText = "Use popup menu on .MP3 file ...";
 inline constexpr std::string_view kOpenErrorText = "Error oppening:              ";
 
-// The last 128 bytes of the file begin with "TAG".
-bool HasV1Marker(const TagState& state);
-
 // The open-failure text: its second line is the path.
 std::string OpenErrorMessage(std::string_view path);
-
-// Reads the ID3v2 header, up to twelve frames and the ID3v1 record into
-// `state`, then closes the file. Throws ScanFailure when the file is too
-// short or cannot be read.
-void ScanTags(TagFile& file, TagState& state);
-
-// Gives `state` its initial values again for the next file's scan. The text
-// fields keep their storage, so a scan of many files allocates only while
-// its fields are still growing.
-void ResetTagState(TagState& state);
 
 using FileOpener = std::function<OpenResult(const std::string&)>;
 
