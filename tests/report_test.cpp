@@ -158,6 +158,24 @@ TEST(BuildReportTest, CommentPiecesAndEmbeddedLineBreaks) {
   EXPECT_EQ(ReportLines(s)[14], Sp(5) + "Composer: a\rb\nc");
 }
 
+// The ID3v1 block, and the empty line that parts it from the ID3v2 block,
+// follow the record's "TAG" alone, whatever the flag says.
+TEST(BuildReportTest, TheRecordsMarkerDecidesTheId3v1Block) {
+  TagState flag_without_marker = V2State(&TagState::Title, "Song");
+  flag_without_marker.HasV1 = true;
+  std::vector<std::string> lines = ReportLines(flag_without_marker);
+  EXPECT_EQ(lines[2], " ID3v2:");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), " ID3v1:"), 0);
+
+  TagState marker_without_flag = V1State({.title = "T"});
+  marker_without_flag.HasV1 = false;
+  marker_without_flag.HasV2 = true;
+  lines = ReportLines(marker_without_flag);
+  EXPECT_EQ(lines[2], " ID3v1:");
+  EXPECT_EQ(lines[10], "");
+  EXPECT_EQ(lines[11], " ID3v2:");
+}
+
 TEST(BuildReportTest, PathIsTrimmedByTheFinalTrimOnly) {
   TagState s;
   s.HasV2 = true;
