@@ -19,7 +19,6 @@
 #include <string_view>
 
 #include "cli/in_order.h"
-#include "cli/read_ahead_file.h"
 #include "cli/write_all.h"
 #include "report/build_report.h"
 #include "report/display_text.h"
@@ -108,8 +107,7 @@ std::optional<std::string> Scan(const std::string& path, vorlane::TagState& stat
   vorlane::OpenResult opened = vorlane::OpenTagFile(path);
   if (!opened.file) return opened.not_regular ? opened.reason : "cannot open: " + opened.reason;
   try {
-    vorlane::ReadAheadFile file(*opened.file);
-    vorlane::ScanTags(file, state);
+    vorlane::ScanTags(*opened.file, state);
   } catch (const std::bad_alloc&) {
     throw;  // no fault of the file's
   } catch (const std::exception& e) {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include <cerrno>
-#include <cstring>
+#include "scan/posix_tag_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "scan/tag_file.h"
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace vorlane {
 namespace {
@@ -23,76 +24,55 @@ std::string SystemReason(int error) {
   return ReasonText(::strerror_r(error, buffer, sizeof buffer), buffer);
 }
 
-class PosixTagFile final : public TagFile {
- public:
-  PosixTagFile(int fd, std::int64_t size) : fd_(fd), size_(size) {}
-  ~PosixTagFile() override { Close(); }
-  PosixTagFile(const PosixTagFile&) = delete;
-  PosixTagFile& operator=(const PosixTagFile&) = delete;
+}  // namespace
 
-  std::size_t ReadSome(void* buffer, std::size_t n) override {
-    auto* out = static_cast<char*>(buffer);
-    std::size_t got = 0;
-    while (got < n) {
-      const ssize_t r = ReadAt(out + got, n - got);
-      if (r == 0) break;
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        throw ScanFailure("read error: " + SystemReason(errno));
-      }
-      got += static_cast<std::size_t>(r);
-      position_ += r;
-      // A short read that reaches the size is the end: asking again would
-      // only hear so.
-      if (position_ >= size_) break;
-    }
+PosixTagFile::PosixTagFile(int fd, std::int64_t size, ReadAtCall read_at)
+    : fd_(fd), size_(size), read_at_(read_at) {}
+
+std::size_t PosixTagFile::ReadAt(char* out, std::size_t least, std::size_t most, std::int64_t position) {
+  std::size_t got = 0;
+  while (got < least) {
+    const ssize_t r = read_at_(fd_, out + got, most - got, static_cast<off_t>(position) + static_cast<off_t>(got));
+    if (r < 0) throw ScanFailure("read error: " + SystemReason(errno));
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+    // A short read that reaches the size is the end: asking again would
+    // only hear so.
+    if (position + static_cast<std::int64_t>(got) >= size_) break;
+  }
+  return got;
+}
+
+std::size_t PosixTagFile::ReadSome(void* buffer, std::size_t n) {
+  auto* out = static_cast<char*>(buffer);
+  if (n >= buffer_.size()) {
+    const std::size_t got = ReadAt(out, n, n, position_);
+    position_ += static_cast<std::int64_t>(got);
     return got;
   }
-
-  // The size the file had when it was opened: a file that shrinks later
-  // comes up short where the scan reads.
-  std::int64_t Size() override { return size_; }
-
-  // The seek is made by the next read, which says where it reads: over a
-  // whole library that is one system call fewer per file.
-  void Seek(std::int64_t position) override {
-    if (position < 0) throw ScanFailure("seek before the start of the file");
-    position_ = position;
-    seek_asked_ = true;
+  const std::int64_t buffer_end = buffer_start_ + static_cast<std::int64_t>(filled_);
+  if (position_ < buffer_start_ || position_ + static_cast<std::int64_t>(n) > buffer_end) {
+    // Nothing is held while the read is under way: it may fail.
+    filled_ = 0;
+    buffer_start_ = position_;
+    filled_ = ReadAt(buffer_.data(), n, buffer_.size(), position_);
   }
+  const auto offset = static_cast<std::size_t>(position_ - buffer_start_);
+  const std::size_t got = std::min(n, filled_ - offset);
+  std::memcpy(out, buffer_.data() + offset, got);
+  position_ += static_cast<std::int64_t>(got);
+  return got;
+}
 
-  void Close() override {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
+void PosixTagFile::Seek(std::int64_t position) {
+  if (position < 0) throw ScanFailure("seek before the start of the file");
+  position_ = position;
+}
 
- private:
-  // Reads at position_. A file that can only be read in order (a few files
-  // of the kernel's and of FUSE) is read with read() and seeked with lseek(),
-  // which fails on it just where it always did.
-  ssize_t ReadAt(char* out, std::size_t n) {
-    if (positioned_) {
-      const ssize_t r = ::pread(fd_, out, n, static_cast<off_t>(position_));
-      if (r >= 0 || errno != ESPIPE) return r;
-      positioned_ = false;
-    }
-    if (seek_asked_) {
-      if (::lseek(fd_, static_cast<off_t>(position_), SEEK_SET) < 0) {
-        throw ScanFailure("seek error: " + SystemReason(errno));
-      }
-      seek_asked_ = false;
-    }
-    return ::read(fd_, out, n);
-  }
-
-  int fd_;
-  std::int64_t size_;
-  std::int64_t position_ = 0;
-  bool seek_asked_ = false;  // a seek not yet made on the file itself
-  bool positioned_ = true;   // pread() works on it
-};
-
-}  // namespace
+void PosixTagFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
 
 OpenResult OpenTagFile(const std::string& path) {
   // Look before opening: opening a device or a FIFO can block or have side

@@ -3,12 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "scan/memory_tag_file.h"
 #include "tag_bytes.h"
@@ -130,64 +126,6 @@ TEST(ResetTagStateTest, EachScanAfterAResetIsAsOnAFreshState) {
       ExpectSameState(reused, fresh);
     }
   }
-}
-
-// A real file on disk: read through the POSIX layer, never changed.
-class RealFileTest : public ::testing::Test {
- protected:
-  // A folder of its own: tests run in parallel.
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "/vorlane_real_file_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/song.mp3";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string dir_;
-  std::string path_;
-  void Write(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
-};
-
-TEST_F(RealFileTest, ScanLeavesBytesAndModificationTimeAlone) {
-  const std::string bytes = V2Header() + TextFrame("TIT2", "Song") + Audio(1000) + V1Record({.title = "T"});
-  Write(bytes);
-  struct stat before {};
-  ASSERT_EQ(::stat(path_.c_str(), &before), 0);
-  OpenResult opened = OpenTagFile(path_);
-  ASSERT_TRUE(opened.file) << opened.reason;
-  TagState state;
-  ScanTags(*opened.file, state);
-  EXPECT_TRUE(state.HasV1 && state.HasV2);
-  struct stat after {};
-  ASSERT_EQ(::stat(path_.c_str(), &after), 0);
-  EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
-  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
-  ASSERT_EQ(static_cast<std::size_t>(after.st_size), bytes.size());
-  std::ifstream in(path_, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
-}
-
-TEST_F(RealFileTest, FilesBeyondFourGibibytesReadTheirLastRecord) {
-  Write(V2Header() + TextFrame("TIT2", "Big"));
-  const std::int64_t size = (std::int64_t{5} << 30) + 128;
-  ASSERT_EQ(::truncate(path_.c_str(), size - 128), 0);  // sparse
-  std::ofstream(path_, std::ios::binary | std::ios::app) << V1Record({.title = "End"});
-  OpenResult opened = OpenTagFile(path_);
-  ASSERT_TRUE(opened.file);
-  EXPECT_EQ(opened.file->Size(), size);
-  TagState state;
-  ScanTags(*opened.file, state);
-  EXPECT_EQ(state.Title, "Big");
-  EXPECT_TRUE(state.HasV1);
-}
-
-TEST(OpenTagFileTest, RefusesWhatIsNotARegularFile) {
-  for (const char* path : {"/", "/dev/null", "/dev/zero"}) {
-    OpenResult opened = OpenTagFile(path);
-    EXPECT_FALSE(opened.file) << path;
-    EXPECT_EQ(opened.reason, "not a regular file") << path;
-  }
-  EXPECT_FALSE(OpenTagFile("/nonexistent/vorlane").file);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "scan/posix_tag_file.h"
 #include "start/scan_tag_file.h"
 #include "tests/tag_bytes.h"
 
@@ -93,8 +94,11 @@ class TruncatedWhileReadTest : public ::testing::Test {
     });
   }
 
-  const std::string bytes_ = V2Header() + TextFrame("TIT2", "Whole Title") + std::string(64, '\0') +
-                             Audio(600) + V1Record({.title = "V1"});
+  // The title's body and the audio are longer than the file's buffer: the
+  // reads after a cut reach the file.
+  static constexpr std::size_t kLong = PosixTagFile::kBufferSize + 1;
+  const std::string bytes_ = V2Header() + TextFrame("TIT2", "Whole Title" + std::string(kLong, '\0')) +
+                             std::string(64, '\0') + Audio(2 * kLong) + V1Record({.title = "V1"});
   std::string path_;
   RecordingDesktop desktop_;
   TagState state_;
