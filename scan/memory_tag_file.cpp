@@ -17,7 +17,7 @@ std::size_t MemoryTagFile::ReadSome(void* buffer, std::size_t n) {
 std::int64_t MemoryTagFile::Size() { return static_cast<std::int64_t>(bytes_.size()); }
 
 void MemoryTagFile::Seek(std::int64_t position) {
-  if (position < 0) throw ScanFailure("seek before the start of the file");
+  if (position < 0) throw FileTooShort("seek before the start of the file");
   position_ = static_cast<std::size_t>(position);
 }
 

@@ -65,7 +65,7 @@ std::size_t PosixTagFile::ReadSome(void* buffer, std::size_t n) {
 }
 
 void PosixTagFile::Seek(std::int64_t position) {
-  if (position < 0) throw ScanFailure("seek before the start of the file");
+  if (position < 0) throw FileTooShort("seek before the start of the file");
   position_ = position;
 }
 

@@ -8,8 +8,8 @@
 namespace vorlane {
 
 // Reads the ID3v2 header, up to twelve frames and the ID3v1 record into
-// `state`, then closes the file. Throws ScanFailure when the file is too
-// short or cannot be read.
+// `state`, then closes the file. Throws FileTooShort when the file is too
+// short, ScanFailure when it cannot be read.
 void ScanTags(TagFile& file, TagState& state);
 
 // Gives `state` its initial values again for the next file's scan. The text

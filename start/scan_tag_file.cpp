@@ -1,10 +1,32 @@
 // SPDX-License-Identifier: MIT
 #include "start/scan_tag_file.h"
 
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "report/display_text.h"
 #include "scan/byte_text.h"
 #include "scan/scan_tags.h"
 
 namespace vorlane {
+namespace {
+
+constexpr std::string_view kOutOfMemory = "out of memory";
+constexpr std::string_view kUnknownFailure = "unknown failure";
+
+// The silent end leaves this one line for whoever looks. Formatted by stdio,
+// which takes no memory for it: the line may follow an allocation failure.
+void SayOnStderr(std::string_view text) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kViewerName.size()), kViewerName.data(),
+               static_cast<int>(text.size()), text.data());
+}
+
+void SayAbout(std::string_view path, std::string_view what) {
+  SayOnStderr(DisplayFileName(path) + ": " + std::string(what));
+}
+
+}  // namespace
 
 std::string OpenErrorMessage(std::string_view path) {
   std::string text(kOpenErrorText);
@@ -26,11 +48,17 @@ int ScanTagFile(std::span<const std::string> args, Desktop& desktop, TagState& s
                         kMbOk | kMbIconError | kMbSystemModal);
     return kExitDone;
   }
-  // Anything else that goes wrong ends the program quietly.
+  // Anything else that goes wrong ends the program without a box or window.
   try {
     ScanTags(*opened.file, state);
     if (state.HasV1 || state.HasV2) desktop.RunViewer(state, path);
+  } catch (const FileTooShort&) {
+  } catch (const std::bad_alloc&) {
+    SayOnStderr(kOutOfMemory);
+  } catch (const std::exception& e) {
+    SayAbout(path, e.what());
   } catch (...) {
+    SayAbout(path, kUnknownFailure);
   }
   return kExitDone;
 }

@@ -18,6 +18,7 @@ inline constexpr int kExitNoArgument = 101;
 inline constexpr int kExitDone = 0;
 
 inline constexpr std::string_view kAppTitle = "Vorlane";
+inline constexpr std::string_view kViewerName = "vorlane";
 inline constexpr std::string_view kNoArgumentText = "Use popup menu on .MP3 file ...";
 inline constexpr std::string_view kOpenErrorText = "Error oppening:              ";
 
@@ -27,7 +28,9 @@ std::string OpenErrorMessage(std::string_view path);
 using FileOpener = std::function<OpenResult(const std::string&)>;
 
 // args[0] is the path of the file to show; further arguments are not read.
-// Returns the process exit status.
+// Returns the process exit status. A failure after the open ends it with 0
+// and no box or window; unless the file was only too short to hold a tag,
+// one line on stderr says what happened.
 int ScanTagFile(std::span<const std::string> args, Desktop& desktop, TagState& state,
                 const FileOpener& open = OpenTagFile);
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,22 +33,49 @@ class FakeDesktop : public Desktop {
   void RunViewer(const TagState& state, std::string_view path) override {
     viewed = state;
     viewed_path = path;
-    if (fail_viewer) throw std::runtime_error("window failed");
+    if (viewer_failure) viewer_failure();
   }
   std::vector<Message> messages;
   std::optional<TagState> viewed;
   std::string viewed_path;
-  bool fail_viewer = false;
+  std::function<void()> viewer_failure;  // throws what the window would
 };
 
-// Runs the entry procedure on `bytes` as the file named "song.mp3".
+using Failure = std::function<void()>;
+using MakeFile = std::function<std::unique_ptr<TagFile>()>;
+
+MakeFile Bytes(const std::string& bytes) {
+  return [bytes] { return std::make_unique<MemoryTagFile>(bytes); };
+}
+
+// A file whose every read fails as `failure` throws.
+class FailingFile final : public TagFile {
+ public:
+  explicit FailingFile(Failure failure) : failure_(std::move(failure)) {}
+  std::size_t ReadSome(void*, std::size_t) override {
+    failure_();
+    return 0;
+  }
+  std::int64_t Size() override { return 0; }
+  void Seek(std::int64_t) override {}
+  void Close() override {}
+
+ private:
+  Failure failure_;
+};
+
+MakeFile Failing(Failure failure) {
+  return [failure] { return std::make_unique<FailingFile>(failure); };
+}
+
+// Runs the entry procedure on the file as `path`, "song.mp3" unless said.
 struct ScanRun {
-  explicit ScanRun(const std::string& bytes, bool fail_viewer = false) {
-    desktop.fail_viewer = fail_viewer;
-    const std::vector<std::string> args{"song.mp3"};
-    status = ScanTagFile(args, desktop, state, [&](const std::string&) {
-      return OpenResult{std::make_unique<MemoryTagFile>(bytes), {}};
-    });
+  explicit ScanRun(const std::string& bytes, Failure viewer_failure = nullptr)
+      : ScanRun("song.mp3", Bytes(bytes), std::move(viewer_failure)) {}
+  ScanRun(const std::string& path, const MakeFile& file, Failure viewer_failure) {
+    desktop.viewer_failure = std::move(viewer_failure);
+    const std::vector<std::string> args{path};
+    status = ScanTagFile(args, desktop, state, [&](const std::string&) { return OpenResult{file(), {}}; });
   }
   FakeDesktop desktop;
   TagState state;
@@ -111,9 +141,45 @@ TEST(ScanTagFileTest, OutcomeFollowsTheTagsFound) {
 }
 
 TEST(ScanTagFileTest, FailureInsideTheWindowEndsQuietlyWithZero) {
-  ScanRun run(V1Record({}), /*fail_viewer=*/true);
+  ScanRun run(V1Record({}), [] { throw std::runtime_error("window failed"); });
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.desktop.messages.empty());
+}
+
+// After the open, a failure ends the program with 0 and neither box nor
+// window, but says on stderr what happened, in one line; a file too short
+// to hold a tag is no failure worth a line.
+TEST(ScanTagFileTest, AFailureAfterTheOpenLeavesOneLine) {
+  const Failure read_error = [] { throw ScanFailure("read error: Input/output error"); };
+  const Failure no_memory = [] { throw std::bad_alloc(); };
+  struct Case {
+    const char* name;
+    std::string path;
+    MakeFile file;
+    Failure viewer_failure;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"nine bytes", "song.mp3", Bytes("123456789"), nullptr, ""},
+      {"no room for the record", "song.mp3", Bytes(V2Header() + TextFrame("TIT2", "Song")), nullptr, ""},
+      {"read error", "song.mp3", Failing(read_error), nullptr,
+       "vorlane: song.mp3: read error: Input/output error\n"},
+      {"read error, a line break in the name", "a\nb.mp3", Failing(read_error), nullptr,
+       "vorlane: a\u240Ab.mp3: read error: Input/output error\n"},
+      {"no memory in the scan", "song.mp3", Failing(no_memory), nullptr, "vorlane: out of memory\n"},
+      {"no memory in the window", "song.mp3", Bytes(V1Record({})), no_memory, "vorlane: out of memory\n"},
+      {"the window fails", "song.mp3", Bytes(V1Record({})), [] { throw std::runtime_error("window failed"); },
+       "vorlane: song.mp3: window failed\n"},
+      {"not an exception", "song.mp3", Bytes(V1Record({})), [] { throw 42; },
+       "vorlane: song.mp3: unknown failure\n"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    ScanRun run(c.path, c.file, c.viewer_failure);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.name;
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_TRUE(run.desktop.messages.empty()) << c.name;
+  }
 }
 
 }  // namespace
