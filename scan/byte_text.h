@@ -10,8 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "scan/word_scan.h"
-
 namespace vorlane {
 
 // The trims and the cut at a zero byte are inline: the scan and the report
@@ -40,22 +38,8 @@ std::size_t TrimInPlace(std::string& s);
 constexpr char UppercaseChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string Uppercase(std::string_view s);
 
-// Where the first zero byte is, or the size when there is none. Inline:
-// the report asks this of every line it appends.
-inline std::size_t FirstZeroByte(std::string_view s) {
-  namespace ws = word_scan;
-  // The library's search pays for itself on long text only; report fields
-  // are mostly a few words.
-  constexpr std::size_t kShort = 64;
-  if (!ws::kUsable || s.size() > kShort) return std::min(s.find('\0'), s.size());
-  std::size_t i = 0;
-  for (; i + ws::kWordSize <= s.size(); i += ws::kWordSize) {
-    const std::uint64_t zero = ws::Equal(ws::Load(s.data() + i), '\0');
-    if (zero != 0) return i + ws::FirstFlagged(zero);
-  }
-  while (i < s.size() && s[i] != '\0') ++i;
-  return i;
-}
+// Where the first zero byte is, or the size when there is none.
+inline std::size_t FirstZeroByte(std::string_view s) { return std::min(s.find('\0'), s.size()); }
 
 // The part before the first zero byte.
 inline std::string_view CutAtZero(std::string_view s) { return s.substr(0, FirstZeroByte(s)); }

@@ -38,8 +38,9 @@ TEST(FixedTextTest, EndsAtFirstZeroOrTakesTheWholeArea) {
   EXPECT_EQ(FixedText(none), "");
 }
 
-// The zero byte is looked for several bytes at a time: every position, with
-// bytes around it that a word-wide test could take for a zero (1, 0x80, 0xFF).
+// The first zero byte at every position and length, with bytes around it
+// that a search of several bytes at a time could take for a zero (1, 0x80,
+// 0xFF).
 TEST(CutAtZeroTest, FindsTheFirstZeroAtEveryPositionAndLength) {
   for (const char filler : {'a', '\x01', '\x80', '\xFF'}) {
     for (std::size_t size = 0; size <= 80; ++size) {

@@ -76,8 +76,8 @@ TEST(DisplayLinesTest, PathControlCharactersAndC1AreVisibleToo) {
             "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD");
 }
 
-// The runs are found several bytes at a time: each byte value at each place
-// of strings long and short, against a byte-by-byte reading.
+// Each byte value at each place of strings long and short, against a
+// byte-by-byte reading.
 TEST(PrintableAsciiRunTest, EndsAtTheFirstByteThatDoesNotStandForItself) {
   for (const PlainAlso also : {PlainAlso::Any, PlainAlso::NoJsonSpecials}) {
     const auto plain = [&](unsigned char c) {
