@@ -12,33 +12,7 @@
 namespace vorlane {
 namespace {
 
-// Identifiers are compared as one 32-bit number each, not as strings: the
-// twelve reads of every file in a whole library go through here.
 constexpr std::size_t kIdSize = 4;
-
-constexpr std::uint32_t PackId(const char* four) {
-  std::uint32_t packed = 0;
-  for (std::size_t i = 0; i < kIdSize; ++i) packed |= std::uint32_t{static_cast<unsigned char>(four[i])} << (8 * i);
-  return packed;
-}
-
-// Every run of four characters of FrameIdList, spaces included, sorted.
-constexpr auto kIdListRuns = [] {
-  std::array<std::uint32_t, FrameIdList.size() - kIdSize + 1> runs{};
-  for (std::size_t i = 0; i < runs.size(); ++i) runs[i] = PackId(FrameIdList.data() + i);
-  std::sort(runs.begin(), runs.end());
-  return runs;
-}();
-
-constexpr auto kTargetIds = [] {
-  std::array<std::uint32_t, kFrameTargets.size()> ids{};
-  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = PackId(kFrameTargets[i].id.data());
-  return ids;
-}();
-static_assert(std::all_of(kFrameTargets.begin(), kFrameTargets.end(),
-                          [](const FrameTarget& t) { return t.id.size() == kIdSize; }));
-
-bool InFrameIdList(std::uint32_t id) { return std::binary_search(kIdListRuns.begin(), kIdListRuns.end(), id); }
 
 // Bodies up to this size are read on the stack; text frames nearly always
 // fit, so the usual frame costs no allocation.
@@ -81,18 +55,13 @@ bool ReadFrame(TagFile& file, TagState& state) {
     value = large;
   }
 
-  std::array<char, kIdSize> upper{};
-  std::transform(state.FrameHeader.begin(), state.FrameHeader.begin() + kIdSize, upper.begin(),
-                 [](std::uint8_t c) { return UppercaseChar(static_cast<char>(c)); });
-  const std::uint32_t id = PackId(upper.data());
-  // Once set, nothing unsets it: the list need not be searched again.
-  if (!state.HasV2 && InFrameIdList(id)) state.HasV2 = true;
-
-  const auto target = std::find(kTargetIds.begin(), kTargetIds.end(), id);
-  if (target == kTargetIds.end()) return true;
-  const FrameTarget& t = kFrameTargets[static_cast<std::size_t>(target - kTargetIds.begin())];
-  ByteString& field = state.*(t.field);
-  switch (t.rule) {
+  const std::string id = Uppercase({reinterpret_cast<const char*>(state.FrameHeader.data()), kIdSize});
+  const auto target = std::ranges::find(kFrameTargets, id, &FrameTarget::id);
+  // Every identifier with a field is in the list: only the others need the search.
+  if (target != kFrameTargets.end() || FrameIdList.find(id) != std::string_view::npos) state.HasV2 = true;
+  if (target == kFrameTargets.end()) return true;
+  ByteString& field = state.*(target->field);
+  switch (target->rule) {
     case FrameRule::Value:
       if (size > small.size()) {
         field = std::move(large);
