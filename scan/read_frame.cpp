@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::size_t kIdSize = 4;
 
-// Bodies up to this size are read on the stack; text frames nearly always
-// fit, so the usual frame costs no allocation.
-constexpr std::size_t kStackBody = 1024;
-
 }  // namespace
 
 std::string_view GenreFromValue(std::string_view value) {
@@ -43,17 +39,9 @@ bool ReadFrame(TagFile& file, TagState& state) {
   // The header's last byte was the body's first (the text encoding), which
   // is skipped, so FrameSize - 1 bytes remain.
   const auto size = static_cast<std::size_t>(state.FrameSize - 1);
-  std::array<char, kStackBody> small;
-  ByteString large;  // a longer body, which can become the field as it is
-  std::string_view value;
-  if (size <= small.size()) {
-    value = Trim({small.data(), file.ReadSome(small.data(), size)});
-  } else {
-    large.resize(size);
-    large.resize(file.ReadSome(large.data(), size));
-    TrimInPlace(large);
-    value = large;
-  }
+  ByteString value(size, '\0');
+  value.resize(file.ReadSome(value.data(), size));
+  TrimInPlace(value);
 
   const std::string id = Uppercase({reinterpret_cast<const char*>(state.FrameHeader.data()), kIdSize});
   const auto target = std::ranges::find(kFrameTargets, id, &FrameTarget::id);
@@ -62,13 +50,7 @@ bool ReadFrame(TagFile& file, TagState& state) {
   if (target == kFrameTargets.end()) return true;
   ByteString& field = state.*(target->field);
   switch (target->rule) {
-    case FrameRule::Value:
-      if (size > small.size()) {
-        field = std::move(large);
-      } else {
-        field.assign(value);
-      }
-      break;
+    case FrameRule::Value: field = std::move(value); break;
     case FrameRule::Genre: field.assign(GenreFromValue(value)); break;
     case FrameRule::Comment: field.assign(CommentFromValue(value)); break;
   }
