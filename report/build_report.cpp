@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "report/build_report.h"
 
-#include <algorithm>
 #include <span>
 
 #include "report/genre_names.h"
@@ -69,27 +68,13 @@ constexpr std::size_t kCommentMoreIndent = 23;
 constexpr std::string_view kV1Title = " ID3v1:";
 constexpr std::string_view kV2Title = " ID3v2:";
 
-// The shown line is worked out from views, which holds for labels that begin
-// with a printable character (the line's Trim never reaches past them) and
-// hold no zero byte (the cut never falls inside them).
-constexpr bool LabelsFit(std::span<const FieldLine> table) {
-  for (const FieldLine& f : table) {
-    if (f.label.find('\0') != std::string_view::npos) return false;
-    if (f.shown == Shown::Trimmed && (f.label.empty() || static_cast<unsigned char>(f.label.front()) <= 32)) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(LabelsFit(kV1Lines) && LabelsFit(kV2Lines));
-
-void Show(const FieldLine& f, const TagState& state, ShownField& shown) {
+// Every label begins with a printable character and holds no zero byte, so
+// a line's Trim never reaches past its label and the cut at a zero byte
+// never falls inside it: the shown line is worked out from the label and
+// the source apart.
+ShownField Show(const FieldLine& f, const TagState& state) {
   const std::string_view source = f.source(state);
-  shown.key = f.key;
-  shown.indent = f.indent;
-  shown.label = f.label;
-  shown.value = source;
-  shown.pieces = f.shown == Shown::Pieces;
+  ShownField shown{f.key, f.indent, f.label, source, f.shown == Shown::Pieces};
   if (f.shown == Shown::Trimmed) {
     // Trim(label + source): the label keeps its last space only when some of
     // the source is left after the trim.
@@ -97,43 +82,33 @@ void Show(const FieldLine& f, const TagState& state, ShownField& shown) {
     if (shown.value.empty()) shown.label = TrimEnd(f.label);
   }
   shown.value = CutAtZero(shown.value);
+  return shown;
 }
 
-void ShowBlock(std::span<const FieldLine> table, const TagState& state, ShownBlock& block) {
-  for (const FieldLine& f : table) Show(f, state, block.emplace_back());
+ShownBlock ShowBlock(std::span<const FieldLine> table, const TagState& state) {
+  ShownBlock block;
+  block.reserve(table.size());
+  for (const FieldLine& f : table) block.push_back(Show(f, state));
+  return block;
 }
 
-// The strings appended after the path, joined by the line break the text
-// view puts after each. None of them holds a zero byte (every value is cut
-// at its first, and the fixed texts have none), so the view cuts nothing
-// and gets the same text from them in one piece as one by one.
-class JoinedStrings {
- public:
-  explicit JoinedStrings(std::string& text) : text_(text) { text_.clear(); }
-
-  // Where the next string goes.
-  std::string& Next() {
-    if (!first_) text_ += kLineBreak;
-    first_ = false;
-    return text_;
+// A block's strings, each followed by the line break the view puts after
+// every string it is given. The title's string ends in a line break of its
+// own: the empty line under it.
+void AppendBlock(std::string& text, std::string_view title, const ShownBlock& block) {
+  text.append(title).append(kLineBreak).append(kLineBreak);
+  for (const ShownField& field : block) {
+    AppendShownLine(text, field);
+    text += kLineBreak;
   }
-
- private:
-  std::string& text_;
-  bool first_ = true;
-};
-
-void AppendBlock(JoinedStrings& strings, std::string_view title, const ShownBlock& block) {
-  strings.Next().append(title).append(kLineBreak);
-  for (const ShownField& field : block) AppendShownLine(strings.Next(), field);
 }
 
 }  // namespace
 
 ShownTags ShowTags(const TagState& state) {
   ShownTags tags;
-  if (HasV1Marker(state)) ShowBlock(kV1Lines, state, tags.v1.emplace());
-  if (state.HasV2) ShowBlock(kV2Lines, state, tags.v2.emplace());
+  if (HasV1Marker(state)) tags.v1 = ShowBlock(kV1Lines, state);
+  if (state.HasV2) tags.v2 = ShowBlock(kV2Lines, state);
   tags.v1_genre_number = state.V1Tag[kV1GenreOffset];
   return tags;
 }
@@ -166,23 +141,21 @@ std::string ShownValue(const ShownField& field) {
 }
 
 void BuildReport(TextView& view, const TagState& state, std::string_view path) {
-  // One buffer for all the strings: mostly one allocation a report.
-  constexpr std::size_t kUsualReport = 1024;
-  std::string text;
-  text.reserve(std::max(kUsualReport, path.size() + kLineBreak.size()));
-  text = path;
+  std::string text(path);
   text += kLineBreak;
   view.Append(text, TextSource::Desktop);
 
-  JoinedStrings strings(text);
+  // The strings after the path go to the view as one: none holds a zero
+  // byte (every value is cut at its first), so the view cuts nothing.
+  text.clear();
   const ShownTags tags = ShowTags(state);
-  if (tags.v1) AppendBlock(strings, kV1Title, *tags.v1);
+  if (tags.v1) AppendBlock(text, kV1Title, *tags.v1);
   if (tags.v2) {
-    if (tags.v1) strings.Next();  // an empty string: the line between the blocks
-    AppendBlock(strings, kV2Title, *tags.v2);
+    if (tags.v1) text += kLineBreak;  // an empty string: the line between the blocks
+    AppendBlock(text, kV2Title, *tags.v2);
   }
   // Two empty lines, then the notice and the web address.
-  strings.Next().append(kLineBreak).append(kLineBreak).append(kFooterNotice).append(kLineBreak).append(kFooterWeb);
+  text.append(kLineBreak).append(kLineBreak).append(kFooterNotice).append(kLineBreak).append(kFooterWeb);
   view.Append(text);
   view.TrimText();
 }

@@ -3,7 +3,6 @@
 // block and the footer, in fixed wording and fixed indents.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,22 +29,7 @@ struct ShownField {
 };
 
 // A block's fields in the report's order.
-class ShownBlock {
- public:
-  // Left unset: a block is filled field by field right after it is made.
-  ShownBlock() {}
-
-  // The next field, to be filled in place.
-  ShownField& emplace_back() { return fields_[size_++]; }
-  const ShownField* begin() const { return fields_.data(); }
-  const ShownField* end() const { return fields_.data() + size_; }
-  const ShownField& front() const { return fields_.front(); }
-  std::size_t size() const { return size_; }
-
- private:
-  std::array<ShownField, 12> fields_;
-  std::size_t size_ = 0;
-};
+using ShownBlock = std::vector<ShownField>;
 
 // The report's two blocks as data, each present exactly when the report has it.
 struct ShownTags {
