@@ -5,9 +5,9 @@
 # rounds, the tools taking turns, and the median is over all the rounds:
 #   - one file per process (small, 3 GiB sparse, twelve big frames): median
 #     time against mp3info and against the floor, a bare open-read-seek-read
-#     program linked with the C library alone; beside them a program that
-#     does nothing but load what vorlane-report loads, and vorlane-report
-#     with the C++ runtime linked in (what loading the shared one costs);
+#     program linked with the C library alone; beside them vorlane-report
+#     loading the shared C++ runtime and a program that does nothing but load
+#     it (what the runtime linked into vorlane-report saves);
 #   - 10,000 small files in one process each (page cache warm), every tool
 #     given all of them at once: files per second;
 #   - peak memory of vorlane-report over 100 and over 10,000 files;
@@ -20,7 +20,7 @@ need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev hyperfine python3 time mp3
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target vorlane-report vorlane_bare_read vorlane_no_op \
-  vorlane_report_static_runtime vorlane_scan_bench >/dev/null
+  vorlane_report_shared_runtime vorlane_scan_bench >/dev/null
 bin=$(pwd)/build/bench
 rounds=${1:-5}
 work=$(mktemp -d)
@@ -36,15 +36,17 @@ time_commands() {
 }
 
 report=$(pwd)/bench/compare_report.py
-echo "== one file per process (median of $rounds rounds of 80 runs each)"
+# A tool that takes seconds on a file (id3v2 -l on big frames) gets ten runs a
+# round, the others eighty.
+echo "== one file per process (median of $rounds rounds of up to 80 runs each)"
 for file in small sparse bigframes; do
   path="$work/$file.mp3"
   for round in $(seq "$rounds"); do
-    time_commands "$work/$file-$round.json" --warmup 10 --runs 80 \
+    time_commands "$work/$file-$round.json" --warmup 3 --min-runs 10 --max-runs 80 \
       --command-name "no-op, loading the C++ runtime" "$bin/bench/vorlane_no_op" \
       --command-name "bare-read" "$bin/bench/vorlane_bare_read $path" \
       --command-name "vorlane-report" "$bin/vorlane-report $path" \
-      --command-name "vorlane-report, C++ runtime linked in" "$bin/bench/vorlane_report_static_runtime $path" \
+      --command-name "vorlane-report, shared C++ runtime" "$bin/bench/vorlane_report_shared_runtime $path" \
       --command-name "mp3info" "mp3info $path" \
       --command-name "id3v2 -l" "id3v2 -l $path"
   done
@@ -61,13 +63,13 @@ for round in $(seq "$rounds"); do
   time_commands "$work/many-$round.json" --warmup 1 --runs 4 \
     --command-name "vorlane-report" "$bin/vorlane-report -- $files" \
     --command-name "vorlane-report --json" "$bin/vorlane-report --json -- $files" \
-    --command-name "mp3info" "mp3info $files" \
-    --command-name "id3v2 -l" "id3v2 -l $files"
+    --command-name "mp3info" "mp3info $files"
 done
-# exiftool takes tens of seconds over these files: two runs.
-time_commands "$work/many-exiftool.json" --warmup 0 --runs 2 \
+# id3v2 -l and exiftool take tens of seconds over these files: two runs.
+time_commands "$work/many-slow.json" --warmup 0 --runs 2 \
+  --command-name "id3v2 -l" "id3v2 -l $files" \
   --command-name "exiftool -fast2" "exiftool -fast2 $files"
-python3 "$report" many "$count" "$work"/many-[0-9]*.json "$work/many-exiftool.json"
+python3 "$report" many "$count" "$work"/many-[0-9]*.json "$work/many-slow.json"
 python3 "$report" memory "$bin/vorlane-report" "$bin/bench/vorlane_bare_read" $files
 cd - >/dev/null
 
