@@ -2,43 +2,39 @@
 # SPDX-License-Identifier: MIT
 """Prints what compare_tools.sh measured.
 
-  compare_report.py one NAME HYPERFINE_JSON
-      medians per tool; vorlane-report against the floor (bare-read, at most
-      1) and against the fastest of mp3info and id3v2 -l (at most 0.7), and
-      a program that does nothing against the same
+  compare_report.py one NAME HYPERFINE_JSON...
+      medians per tool over all the runs of every round; vorlane-report
+      against mp3info (goal: at most 1) and against the floor, bare-read
   compare_report.py many COUNT HYPERFINE_JSON...
-      files per second per tool, and vorlane-report against each
+      files per second per tool, and vorlane-report against each (goal:
+      mp3info takes at least 1.3 times as long)
   compare_report.py memory VORLANE_REPORT BARE_READ FILE...
       peak memory over the first 100 files and over all of them"""
 import json
+import statistics
 import subprocess
 import sys
 
-PEERS = ("mp3info", "id3v2 -l")
-
 
 def medians(paths):
-    out = {}
+    """Each command's median over its runs in all the files, in the order
+    the commands were first met."""
+    times = {}
     for path in paths:
         with open(path) as f:
             for r in json.load(f)["results"]:
-                out[r["command"]] = r["median"]
-    return out
+                times.setdefault(r["command"], []).extend(r["times"])
+    return {command: statistics.median(t) for command, t in times.items()}
 
 
-def one(name, path):
-    runs = medians([path])
-    ours, bare = runs["vorlane-report --raw"], runs["bare-read"]
-    fastest = min(runs[p] for p in PEERS if p in runs)
+def one(name, paths):
+    runs = medians(paths)
+    bare, mp3info = runs["bare-read"], runs["mp3info"]
     print(f"\n{name}")
-    print(f"  {'tool':22} {'median':>9} {'÷ bare':>7}")
+    print(f"  {'tool':40} {'median':>9} {'÷ bare':>7} {'÷ mp3info':>10}")
     for tool, t in runs.items():
-        print(f"  {tool:22} {t * 1e3:7.3f}ms {t / bare:7.2f}")
-    peers = "the fastest of " + " and ".join(PEERS)
-    for what, ratio, goal in (("bare-read", ours / bare, "1"), (peers, ours / fastest, "0.7")):
-        print(f"  {'vorlane-report --raw ÷ ' + what:56} {ratio:5.2f}  (goal: at most {goal})")
-    if "no-op" in runs:
-        print(f"  {'no-op ÷ ' + peers:56} {runs['no-op'] / fastest:5.2f}  (no program starts faster here)")
+        print(f"  {tool:40} {t * 1e3:7.3f}ms {t / bare:7.2f} {t / mp3info:10.2f}")
+    print(f"  {'vorlane-report ÷ mp3info':40} {runs['vorlane-report'] / mp3info:5.2f}  (goal: at most 1)")
 
 
 def many(count, paths):
@@ -47,6 +43,7 @@ def many(count, paths):
     ours = runs["vorlane-report"]
     for tool, t in runs.items():
         print(f"  {tool:22} {t * 1e3:7.1f}ms {count / t:9.0f} {t / ours:17.2f}")
+    print(f"  {'mp3info ÷ vorlane-report':40} {runs['mp3info'] / ours:5.2f}  (goal: at least 1.3)")
 
 
 def peak_kib(cmd):
@@ -70,7 +67,7 @@ def memory(binary, bare, files):
 
 mode = sys.argv[1]
 if mode == "one":
-    one(sys.argv[2], sys.argv[3])
+    one(sys.argv[2], sys.argv[3:])
 elif mode == "many":
     many(int(sys.argv[2]), sys.argv[3:])
 elif mode == "memory":

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A program that does nothing, linked as vorlane-report is: what any process
-// on this machine costs before it reads a byte. Where the C library's own
-// start-up is slow (a hypervisor that traps the CPU identification it runs),
-// this shows how near to it a goal can be.
+// A program that does nothing but load the shared C++ runtime (see
+// CMakeLists.txt): beside bare_read, which loads the C library alone, what
+// loading the runtime costs on this machine before a byte is read.
 int main() { return 0; }

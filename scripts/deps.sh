@@ -25,12 +25,13 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl
 # What running every test takes beyond that: an X server, a window manager,
 # the window managers of Xfce, KDE Plasma and GNOME, the X tools that drive
 # and inspect the window, clang for the fuzzer,
-# the taggers that write the corpus the report is checked against, the
-# Debian and AppStream checkers the release package must pass, a headless
-# Wayland compositor, the accessibility bus a screen reader listens on, a
-# fallback font taller than the window's for CJK text, and GNU time for the
-# peak memory of a run.
+# the taggers that write the corpus the report is checked against, what
+# builds the Debian package and the checkers it must pass (its autopkgtest
+# asks for the desktop and MIME tools), a headless Wayland compositor, the
+# accessibility bus a screen reader listens on, a fallback font taller than
+# the window's for CJK text, and GNU time for the peak memory of a run.
 TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils x11-apps imagemagick clang libclang-rt-14-dev
-  desktop-file-utils dpkg-dev file groff-base lintian appstream git
+  desktop-file-utils dpkg-dev debhelper devscripts autopkgtest file groff-base lintian appstream git
+  libglib2.0-bin shared-mime-info
   python3 python3-mutagen id3v2 eyed3
   weston xwayland qt6-wayland dbus dbus-x11 at-spi2-core xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter python3-pyatspi procps fonts-noto-cjk time)

@@ -32,7 +32,7 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr char kCaption[] = "Vorlane   v2.0";
+constexpr char kCaption[] = "Vorlane   v" VORLANE_VERSION;
 constexpr char kDesignFontName[] = "MS Sans Serif";
 constexpr int kDesignFontPixels = 11;
 constexpr char kFontName[] = "ms sans serif";

@@ -71,11 +71,14 @@ def main():
     build = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
     with tempfile.TemporaryDirectory() as tmp:
+        report = os.path.join(build, "vorlane-report")
         text = os.path.join(tmp, "report.txt")
         with open(text, "wb") as f:
-            f.write(subprocess.run([os.path.join(build, "vorlane-report"), sample], capture_output=True).stdout)
+            f.write(subprocess.run([report, sample], capture_output=True).stdout)
+        # "vorlane-report 2.0": the caption carries the same version.
+        version = subprocess.run([report, "--version"], capture_output=True, text=True).stdout.split()[1]
         programs = [
-            ("vorlane", [os.path.join(build, "window", "vorlane"), sample], "^Vorlane   v2.0$"),
+            ("vorlane", [os.path.join(build, "window", "vorlane"), sample], "^Vorlane   v%s$" % version),
             ("bare Qt 6 window", [os.path.join(build, "bench", "window", "vorlane_bare_window"), text],
              "^bare window$"),
         ]

@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 from xdisplay import Display, Failure, check  # noqa: E402
 
 SAMPLE = os.path.join(HERE, "..", "..", "samples", "sample.mp3")
-CAPTION = "Vorlane   v2.0"
+CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]
 
 
 def find(node, test, depth=0):

@@ -366,13 +366,13 @@ def report_case(work, case, arg, cwd):
 # -------------------------------------------------------------- vorlane
 
 BOX_CAPTION = "Vorlane"
-VIEWER_CAPTION = "Vorlane   v2.0"
 
 
 def viewer_case(display, shots, work, case, arg, cwd):
     """What vorlane shows in the display; the box or window is then closed
     as a user would (Return, a double click) and the status must be 0."""
     name, want, nobody = case[0], case[3], case[4]
+    viewer_caption = "Vorlane   v" + os.environ["VORLANE_VERSION"]
     env = sanitizer_env(display.env, work)
     env["XDG_RUNTIME_DIR"] = work.runtime_dir(nobody).decode()
     p = subprocess.Popen(work.as_user(nobody, [work.binary, arg]), env=env, cwd=cwd,
@@ -383,7 +383,7 @@ def viewer_case(display, shots, work, case, arg, cwd):
         while p.poll() is None and seen == "nothing":
             check(time.monotonic() < end, "neither a window nor an exit after %d s" % GUARD)
             for w, caption in display.windows_of(p.pid).items():
-                if caption in (BOX_CAPTION, VIEWER_CAPTION):
+                if caption in (BOX_CAPTION, viewer_caption):
                     seen, wid = ("box" if caption == BOX_CAPTION else "window"), w
             time.sleep(0.1)
         if seen != "nothing":

@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "badinput"))
 from xdisplay import SLOWER, WINDOW_MANAGERS, Display, check, ends, run_case  # noqa: E402
 from bad_input import AUDIO, V2_HEADER, frame, text_frame  # noqa: E402
 
-CAPTION = "Vorlane   v2.0"
+CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]
 SAMPLE = os.path.join(HERE, "..", "..", "samples", "sample.mp3")
 SCREEN = (1280, 800)
 # What a window manager may log about how a window asked for things.

@@ -20,7 +20,7 @@ from xdisplay import Display, check, ends, run_named_case  # noqa: E402
 from bad_input import (AUDIO, V2_HEADER, frame, text_frame,  # noqa: E402
                        twelve_big_frames, twelve_frames_of_line_breaks)
 
-CAPTION = "Vorlane   v2.0"
+CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]
 BOX_CAPTION = "Vorlane"
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples", "sample.mp3")
 
@@ -273,7 +273,7 @@ def open_error(display, path):
 
 def case_missing_file_error(display):
     open_error(display, "/nonexistent/<b>x</b>.mp3")
-    check(not display.x("xdotool", "search", "--onlyvisible", "--name", "^Vorlane   v2.0$"), "a viewer window")
+    check(not display.x("xdotool", "search", "--onlyvisible", "--name", "^%s$" % CAPTION), "a viewer window")
 
 
 def case_directory_error(display):

@@ -8,6 +8,7 @@
 set -euo pipefail
 deb=$(realpath "$1")
 suite=${2:-bookworm}
+caption="Vorlane   v$(dpkg-deb -f "$deb" Version)"
 here=$(cd "$(dirname "$0")/../.." && pwd)
 [ "$(id -u)" = 0 ] || { echo "needs root (debootstrap, chroot)" >&2; exit 2; }
 command -v debootstrap >/dev/null || apt-get install -y -qq debootstrap >/dev/null
@@ -76,7 +77,7 @@ in_root env DISPLAY=":$display" /usr/bin/vorlane /tmp/sample.mp3 >"$work/vorlane
 vorlane_pid=$!
 window=
 for _ in $(seq 50); do
-  window=$(DISPLAY=":$display" xdotool search --onlyvisible --name '^Vorlane   v2.0$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  window=$(DISPLAY=":$display" xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
   sleep 0.1
 done
 if [ -n "$window" ]; then

@@ -19,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from xdisplay import SLOWER, check, ends, run_named_case, wait_for  # noqa: E402
 
-CAPTION = "Vorlane   v2.0"
+CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]
 SAMPLE = os.path.join(HERE, "..", "..", "samples", "sample.mp3")
 
 
@@ -88,7 +88,7 @@ def case_xwayland_is_preferred(weston):
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         def x_window():
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vorlane   v2.0$"], env=weston.env,
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % CAPTION], env=weston.env,
                                  capture_output=True, text=True, timeout=5).stdout
             return out.split()
         wait_for(x_window, 15 * SLOWER, "no X window named %r on Xwayland" % CAPTION)

@@ -76,7 +76,7 @@ TEST(ViewerScreenReader, TheTextIsNamedReadableAndNotEditable) {
   EXPECT_EQ(form.Memo1->textCursor().selectedText(), shown.mid(1, 6));
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Vorlane   v2.0"));
+  EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Vorlane   v" VORLANE_VERSION));
 }
 
 TEST(ViewerTheme, TooltipColoursFollowAPaletteChange) {

@@ -32,7 +32,7 @@ using namespace test;
 TEST(ViewerWindow, CaptionTitleAndWindowKind) {
   const TagState state = BothTags();
   TForm1 form(state, "/music/sub dir/song.mp3");
-  EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorlane   v2.0"));
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorlane   v" VORLANE_VERSION));
   EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("song.mp3"));
   // The taskbar and Alt+Tab entry is the window's own: its icon name.
   EXPECT_EQ(form.windowIconText(), QStringLiteral("song.mp3"));
@@ -248,7 +248,7 @@ TEST(ViewerWindow, FormIsTheOneWindowWhileTheViewerRuns) {
   desktop.RunViewer(state, "/x.mp3");
   EXPECT_TRUE(still_open.isActive()) << "the viewer did not end by closing its window";
   ASSERT_NE(running, nullptr) << "Form1 was never the window shown";
-  EXPECT_EQ(caption, QStringLiteral("Vorlane   v2.0"));
+  EXPECT_EQ(caption, QStringLiteral("Vorlane   v" VORLANE_VERSION));
   EXPECT_EQ(shown, QList<QWidget*>{running});
   EXPECT_EQ(Form1, nullptr);
 }

@@ -1,0 +1,275 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The Debian package as a packager builds it from a fresh copy of the source,
+# outside the source folder, with dpkg-buildpackage. Each mode is one test:
+#   build         the source and binary packages, kept in OUT_DIR for the rest
+#   lintian       lintian on the .changes: no error, warning or other note
+#   contents      the files, fields, hardening and documents of the package
+#   reproducible  a second build in another folder gives the same bytes
+#   autopkgtest   debian/tests on the package installed here, then removed
+# Usage: check_package.sh MODE SOURCE_DIR OUT_DIR VERSION
+set -uo pipefail
+mode=$1 source=$2 out=$3 version=$4
+source "$(dirname "$0")/common.sh"
+
+arch=$(dpkg --print-architecture)
+deb=$out/vorlane_${version}_${arch}.deb
+dbgsym=$out/vorlane-dbgsym_${version}_${arch}.deb
+changes=$out/vorlane_${version}_${arch}.changes
+dsc=$out/vorlane_${version}.dsc
+
+# The source as git has it (the last commit and the changes made to its files
+# since), or outside a checkout everything but the build folders.
+copy_source() {  # destination [tar-extract-options...]
+  local dest=$1 tree
+  shift
+  mkdir -p "$dest"
+  if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    tree=$(git -C "$source" stash create) && [ -n "$tree" ] || tree=HEAD
+    git -C "$source" archive --format=tar "$tree"
+  else
+    tar -C "$source" --exclude=./build --exclude='./obj-*' -cf - .
+  fi | tar -C "$dest" -xf - "$@"
+}
+
+# dpkg-buildpackage in FOLDER; the packages land beside it.
+build_package() {  # folder log dpkg-buildpackage-options...
+  local folder=$1 log=$2
+  shift 2
+  (
+    cd "$folder" && unset SOURCE_DATE_EPOCH &&
+      DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=2} dpkg-buildpackage -us -uc "$@"
+  ) >"$log" 2>&1 && return
+  tail -n 40 "$log" >&2
+  return 1
+}
+
+# What the other modes need from the build.
+built() {  # file...
+  local f
+  for f in "$@"; do
+    [ -f "$f" ] || { fail "no $(basename "$f") in $out: the install_package_build test makes it"; return 1; }
+  done
+}
+
+check_build() {
+  rm -rf "$out"
+  mkdir -p "$out"
+  local folder=$work/vorlane
+  copy_source "$folder" || { fail "could not copy the source"; return; }
+  # Source and binary packages in one run, as for an upload.
+  build_package "$folder" "$out/build.log" || { fail "dpkg-buildpackage failed"; return; }
+  cp "$work"/*.dsc "$work"/*.tar.* "$work"/*.deb "$work"/*.buildinfo "$work"/*.changes "$out"/
+  # The folder it was built in, which nothing in the package may name.
+  echo "$folder" >"$out/build-folder"
+  built "$deb" "$dbgsym" "$changes" "$dsc" && (cd "$out" && ls -- *.deb *.dsc *.changes)
+}
+
+# Lintian's notes that the package may keep, each for a reason:
+# - hardening-no-fortify-functions: the programs are compiled with
+#   _FORTIFY_SOURCE (check_contents reads it in the build log), but none of
+#   their libc calls writes to a buffer whose size the compiler knows, so none
+#   becomes a checked call.
+lintian_kept=(hardening-no-fortify-functions)
+
+check_lintian() {
+  need lintian && built "$changes" || return
+  lintian --fail-on none --pedantic --display-info "$changes" >"$work/lintian" 2>&1 \
+    || { cat "$work/lintian" >&2; fail "lintian could not check the package"; return; }
+  grep -E '^[A-Z]: ' "$work/lintian"
+  local tags
+  tags=$(grep -E '^[A-Z]: ' "$work/lintian" | grep -vE "^I: vorlane: ($(IFS='|'; echo "${lintian_kept[*]}"))( |$)")
+  [ -z "$tags" ] || { fail "lintian:"; echo "$tags" >&2; }
+}
+
+# The licence in Debian's machine-readable form, its text exactly LICENSE's,
+# and the changelog in step with the package.
+check_docs() {  # unpacked-root
+  local doc=$1/usr/share/doc/vorlane
+  python3 - "$doc/copyright" "$source/LICENSE" "$maintainer" <<'PY' || fail "copyright file is not DEP-5 with the licence"
+import re, sys
+copyright, license_file, maintainer = sys.argv[1:]
+paragraphs = []
+for block in re.split(r"\n\s*\n", open(copyright, encoding="utf-8").read().strip()):
+    fields, key = {}, None
+    for line in block.split("\n"):
+        if line[:1] in (" ", "\t"):
+            fields[key] += "\n" + ("" if line.strip() == "." else line[1:])
+        else:
+            key, _, value = line.partition(":")
+            fields[key] = value.strip()
+    paragraphs.append(fields)
+problems = []
+header, rest = paragraphs[0], paragraphs[1:]
+if header.get("Format") != "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/":
+    problems.append("no DEP-5 Format line")
+if header.get("Upstream-Contact") != maintainer:
+    problems.append("Upstream-Contact is not the maintainer")
+files = [p for p in rest if p.get("Files") == "*"]
+license_text = open(license_file, encoding="utf-8").read()
+holder = re.search(r"^Copyright \(c\) (.+)$", license_text, re.M)
+if not files or files[0].get("License") != "Expat" or not holder or files[0].get("Copyright") != holder.group(1):
+    problems.append("no Files: * paragraph under Expat with LICENSE's holder")
+texts = [p["License"].split("\n", 1) for p in rest if "Files" not in p and "License" in p]
+body = license_text[holder.end():].strip() if holder else None
+if [t[0] for t in texts] != ["Expat"] or len(texts[0]) < 2 or texts[0][1].strip() != body:
+    problems.append("the Expat paragraph's text is not LICENSE's")
+for p in problems:
+    print("copyright:", p, file=sys.stderr)
+sys.exit(1 if problems else 0)
+PY
+
+  zcat "$doc/changelog.gz" >"$work/changelog" || { fail "no changelog.gz"; return; }
+  local got
+  got=$(dpkg-parsechangelog -l "$work/changelog" -S Version) || fail "changelog does not parse"
+  [ "$got" = "$version" ] || fail "changelog's latest version is '$got', expected $version"
+  got=$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer)
+  [ "$got" = "$maintainer" ] || fail "changelog's latest entry is signed by '$got'"
+}
+
+# The list of files in a package's data, as expected_files writes it.
+listed_deb() {  # package
+  dpkg-deb -x "$1" "$work/listed" && listed_tree "$work/listed"
+  rm -rf "$work/listed"
+}
+
+# Every time stamp in a package, as tar lists it in UTC.
+package_times() { dpkg-deb --fsys-tarfile "$1" | TZ=UTC0 tar -tv --full-time | awk '{ print $4, $5 }' | sort -u; }
+
+check_contents() {
+  built "$deb" "$dbgsym" || return
+  field() { dpkg-deb -f "$deb" "$1"; }
+  [ "$(field Package)" = vorlane ] || fail "Package is '$(field Package)'"
+  [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
+  [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
+  [ "$(field Section)" = sound ] || fail "Section is '$(field Section)'"
+  [ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is '$(field Maintainer)'"
+  local description
+  description=$(field Description)
+  grep -q 'ID3 tags' <<<"${description%%$'\n'*}" || fail "Description has no summary"
+  [ "$(wc -l <<<"$description")" -gt 2 ] || fail "Description has no long text"
+
+  # Run-time dependencies come from the programs' libraries, each versioned:
+  # the C library, the C++ runtime and Qt, shared as everywhere in Debian.
+  local depends dep
+  depends=$(field Depends)
+  for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+    grep -Eq "(^|, )${dep//+/\\+} \(>= [^)]+\)(,|$)" <<<"$depends" || fail "Depends lacks a versioned $dep: $depends"
+  done
+  ! grep -Eq 'dev(,| |$)' <<<"$depends" || fail "Depends names a development package: $depends"
+  # "Open With" lists only what the MIME cache that desktop-file-utils writes
+  # names; Qt's Wayland platform shows the window on desktops without X.
+  grep -q 'desktop-file-utils' <<<"$(field Recommends)" || fail "Recommends lacks desktop-file-utils"
+  grep -q 'qt6-wayland' <<<"$(field Recommends)" || fail "Recommends lacks qt6-wayland"
+
+  { expected_files yes .gz
+    echo "644 share/doc/vorlane/copyright"
+    echo "644 share/doc/vorlane/changelog.gz"; } >"$work/expected"
+  listed_deb "$deb" >"$work/listed-deb"
+  same_list "package contents" "$work/expected" "$work/listed-deb"
+  grep -qv '^root/root$' <<<"$(dpkg-deb -c "$deb" | awk '{ print $2 }')" && fail "package files are not owned by root"
+  # Dated by the changelog, whenever it is built.
+  local released
+  released=$(TZ=UTC0 date -d "@$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)" '+%F %T')
+  [ "$(package_times "$deb")" = "$released" ] || fail "the package's times are not the changelog's: $(package_times "$deb" | head -3)"
+
+  local unpacked=$work/unpacked
+  dpkg-deb -x "$deb" "$unpacked"
+  dpkg-deb -x "$dbgsym" "$work/dbgsym"
+  local f
+  for f in share/applications/vorlane.desktop share/icons/hicolor/scalable/apps/vorlane.svg; do
+    cmp -s "$unpacked/usr/$f" "$source/resources/${f##*/}" || fail "packaged $f differs from resources/"
+  done
+  check_docs "$unpacked"
+
+  # Linked as every Debian program is: against the shared C library, loaded
+  # at a random address, relocations read-only and bound at start-up, stack
+  # protector on; the debug information in the -dbgsym package.
+  local program name dynamic id
+  for program in "$unpacked"/usr/bin/*; do
+    name=${program##*/}
+    dynamic=$(readelf -d -W "$program")
+    grep -q 'Shared library: \[libc\.so\.6\]' <<<"$dynamic" || fail "$name is not linked against the shared C library"
+    grep -q 'Requesting program interpreter' <<<"$(readelf -l -W "$program")" || fail "$name has no dynamic loader"
+    if need hardening-check; then
+      hardening-check --nofortify --nocfprotection "$program" >"$work/hardening" 2>&1 \
+        || { cat "$work/hardening" >&2; fail "$name is not hardened"; }
+    fi
+    grep -q 'not stripped' <<<"$(file "$program")" && fail "$name is not stripped"
+    id=$(readelf -n "$program" | awk '/Build ID:/ { print $3 }')
+    [ -n "$id" ] && [ -f "$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] \
+      || fail "$name has no debug information in the -dbgsym package"
+  done
+  # What the programs cannot show (see lintian_kept): every shipped source is
+  # compiled fortified, with the flags dpkg-buildflags gave.
+  python3 - "$out/build.log" <<'PY' || fail "shipped code is compiled without _FORTIFY_SOURCE"
+import re, sys
+compiles = [l for l in open(sys.argv[1], errors="replace")
+            if re.search(r" -c \S*/(scan|report|cli|window)/[^ /]+\.cpp$", l.rstrip())]
+bad = [l.split()[-1] for l in compiles if "-D_FORTIFY_SOURCE=" not in l or "-fstack-protector-strong" not in l]
+for f in bad:
+    print("not fortified:", f, file=sys.stderr)
+sys.exit(1 if bad or not compiles else 0)
+PY
+  local folder leaked
+  folder=$(cat "$out/build-folder")
+  leaked=$(grep -rlF "$folder" "$unpacked" "$work/dbgsym")
+  [ -z "$leaked" ] || fail "the build folder is named in: ${leaked//$work\//}"
+}
+
+# Another folder, deeper and named otherwise, the files dated at copying, and
+# another umask, time zone and locale: the same packages, byte for byte.
+check_reproducible() {
+  built "$deb" "$dbgsym" || return
+  local folder=$work/another-folder/of-the-source
+  copy_source "$folder" -m || { fail "could not copy the source"; return; }
+  (umask 002 && TZ=XST-13:45 LC_ALL=C build_package "$folder" "$work/second.log" -b) \
+    || { fail "the second dpkg-buildpackage failed"; return; }
+  local first second
+  for first in "$deb" "$dbgsym"; do
+    second=$work/another-folder/${first##*/}
+    if cmp "$first" "$second"; then
+      echo "reproducible: ${first##*/} $(sha256sum <"$first" | cut -c1-16)"
+      continue
+    fi
+    fail "${first##*/} differs between the two builds"
+    diff <(dpkg-deb -c "$first") <(dpkg-deb -c "$second") >&2
+    dpkg-deb -R "$first" "$work/x1" && dpkg-deb -R "$second" "$work/x2"
+    diff -rq "$work/x1" "$work/x2" | sed "s|$work/||g" >&2
+    rm -rf "$work/x1" "$work/x2"
+  done
+}
+
+# Run on this machine with autopkgtest's null runner, which installs the
+# package and what its tests need; the package is removed again afterwards,
+# so the tests that follow see the machine as it was.
+check_autopkgtest() {
+  need autopkgtest && built "$deb" "$dsc" || return
+  as_root=()
+  if [ "$(id -u)" != 0 ]; then
+    sudo -n true 2>/dev/null || { fail "installing the package needs root, or sudo without a password"; return; }
+    as_root=(sudo -n)
+  fi
+  if dpkg-query -W -f='${Status}' vorlane 2>/dev/null | grep -q ' installed$'; then
+    fail "vorlane is installed on this machine, and this test would replace it: remove it first"
+    return
+  fi
+  trap '"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q vorlane >/dev/null 2>&1; rm -rf "$work"' EXIT
+  local status=0
+  "${as_root[@]}" autopkgtest "$deb" "$dsc" -- null >"$work/autopkgtest.log" 2>&1 || status=$?
+  sed -n '/@@@@ summary/,/^autopkgtest \[/p' "$work/autopkgtest.log" | grep -v '^autopkgtest \['
+  if [ "$status" != 0 ]; then
+    grep -vE '^(Get|Hit|Ign):|Reading database|^\(Reading' "$work/autopkgtest.log" | tail -n 60 >&2
+    fail "autopkgtest ended with status $status"
+  fi
+}
+
+case $mode in
+  build) check_build ;;
+  lintian) check_lintian ;;
+  contents) check_contents ;;
+  reproducible) check_reproducible ;;
+  autopkgtest) check_autopkgtest ;;
+  *) echo "usage: $0 build|lintian|contents|reproducible|autopkgtest SOURCE_DIR OUT_DIR VERSION" >&2; exit 2 ;;
+esac
+finish "package $mode"

@@ -1,0 +1,47 @@
+# SPDX-License-Identifier: MIT
+# What the install and package checks share: a scratch folder, failures
+# counted rather than fatal, and the files an install puts down.
+# Sourced by check_install.sh and check_package.sh.
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# A tool a check needs; missing, it fails the check rather than skip it.
+need() { command -v "$1" >/dev/null || { fail "$1 is not installed"; return 1; }; }
+
+# Who answers for the program, named the same in every file that names them.
+maintainer="Vorlane developers <maintainers@vorlane.example.org>"
+
+# Every file an install puts down, relative to the prefix, with its mode;
+# each manual page is NAME.1 followed by MAN_SUFFIX.
+expected_files() {  # with-window(yes|no) man-suffix
+  echo "755 bin/vorlane-report"
+  echo "644 share/man/man1/vorlane-report.1$2"
+  if [ "$1" = yes ]; then
+    echo "755 bin/vorlane"
+    echo "644 share/applications/vorlane.desktop"
+    echo "644 share/icons/hicolor/32x32/apps/vorlane.png"
+    echo "644 share/icons/hicolor/48x48/apps/vorlane.png"
+    echo "644 share/icons/hicolor/scalable/apps/vorlane.svg"
+    echo "644 share/man/man1/vorlane.1$2"
+    echo "644 share/metainfo/org.example.vorlane.metainfo.xml"
+  fi
+}
+
+# The same list as found under ROOT/usr.
+listed_tree() { (cd "$1/usr" && find . -type f -printf '%m %P\n' -o -type l -printf 'link %P\n'); }
+
+same_list() {  # what expected-file actual-file
+  if ! diff <(sort "$2") <(sort "$3") >"$work/diff"; then
+    fail "$1 differs from what is expected (< expected, > found):"
+    cat "$work/diff" >&2
+  fi
+}
+
+# The check's verdict, as its last line.
+finish() {  # what
+  [ "$failures" = 0 ] || { echo "$1: $failures check(s) failed" >&2; exit 1; }
+  echo "$1: all checks passed"
+}
