@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "report/display_text.h"
+#include "start/scan_tag_file.h"
 
 namespace vorlane {
 namespace {
 
 void SayLine(const std::string& text) {
-  std::string line = std::string(kProgramName) + ": " + text + "\n";
+  std::string line = std::string(kViewerName) + ": " + text + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 

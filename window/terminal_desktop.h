@@ -8,7 +8,6 @@
 
 namespace vorlane {
 
-inline constexpr std::string_view kProgramName = "vorlane";
 inline constexpr std::string_view kNeedsDisplayText = "needs a desktop display to show the tags of";
 
 class TerminalDesktop final : public Desktop {
