@@ -21,10 +21,11 @@ need_packages() {
 }
 
 # What building the programs takes.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl-dev fonts-dejavu-core)
 # What running every test takes beyond that: an X server, a window manager,
 # the window managers of Xfce, KDE Plasma and GNOME, the X tools that drive
-# and inspect the window, clang for the fuzzer,
+# and inspect the window (wmctrl asks what a taskbar or pager asks), clang
+# for the fuzzer,
 # the taggers that write the corpus the report is checked against, what
 # builds the Debian package and the checkers it must pass (its autopkgtest
 # asks for the desktop and MIME tools), a headless Wayland compositor, the
@@ -34,4 +35,4 @@ TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils x11-apps imagemagick clang l
   desktop-file-utils dpkg-dev debhelper devscripts autopkgtest file groff-base lintian appstream git
   libglib2.0-bin shared-mime-info
   python3 python3-mutagen id3v2 eyed3
-  weston xwayland qt6-wayland dbus dbus-x11 at-spi2-core xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter python3-pyatspi procps fonts-noto-cjk time)
+  weston xwayland qt6-wayland dbus dbus-x11 at-spi2-core wmctrl xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter python3-pyatspi procps fonts-noto-cjk time)

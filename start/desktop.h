@@ -21,9 +21,10 @@ class Desktop {
  public:
   virtual ~Desktop() = default;
 
-  // Returns when the user has dismissed the box.
+  // Returns when the user has dismissed the box; the program then ends with
+  // `exit_status`, as it does should no display ever come up to show it.
   virtual void ShowMessage(std::string_view text, std::string_view caption,
-                           unsigned style) = 0;
+                           unsigned style, int exit_status) = 0;
 
   // Shows the report of `state` for `path` and returns when the window is
   // closed. Failures escape as exceptions.

@@ -38,14 +38,14 @@ std::string OpenErrorMessage(std::string_view path) {
 int ScanTagFile(std::span<const std::string> args, Desktop& desktop, TagState& state,
                 const FileOpener& open) {
   if (args.empty()) {
-    desktop.ShowMessage(kNoArgumentText, kAppTitle, kMbOk | kMbIconWarning);
+    desktop.ShowMessage(kNoArgumentText, kAppTitle, kMbOk | kMbIconWarning, kExitNoArgument);
     return kExitNoArgument;
   }
   const std::string& path = args.front();
   OpenResult opened = open(path);
   if (!opened.file) {
     desktop.ShowMessage(OpenErrorMessage(path), kAppTitle,
-                        kMbOk | kMbIconError | kMbSystemModal);
+                        kMbOk | kMbIconError | kMbSystemModal, kExitDone);
     return kExitDone;
   }
   // Anything else that goes wrong ends the program without a box or window.

@@ -47,8 +47,9 @@ def ends(process, status, seconds, what):
         process.kill()
         process.wait()
         raise Failure("%s: still running after %s s" % (what, seconds))
-    check(process.returncode == status,
-          "%s: exit status %s, expected %s; stderr: %s" % (what, process.returncode, status, process.stderr.read()))
+    if process.returncode != status:
+        raise Failure("%s: exit status %s, expected %s; stderr: %s" % (
+            what, process.returncode, status, process.stderr.read() if process.stderr else ""))
 
 
 def run_case(name, case, setup):

@@ -11,20 +11,18 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QWindow>
 #include <algorithm>
 
 #include "report/build_report.h"
 #include "report/display_text.h"
 #include "report/text_view.h"
 #include "window/fixed_line_layout.h"
-#include "window/frame_extents.h"
-#include "window/icon_name.h"
 #include "window/read_only_text_accessible.h"
+#include "window/report_view.h"
 #include "window/shown_text.h"
-#include "window/system_metrics.h"
 #include "window/text_measure.h"
 #include "window/tracking_size.h"
-#include "window/window_kind.h"
 
 namespace vorlane {
 
@@ -41,6 +39,23 @@ constexpr int kFontPoints = 8;
 constexpr char kLineHeightSample[] = "Wj";
 constexpr char kAccessibleNamePrefix[] = "ID3 tags of ";
 
+// To the user a small tool window: above the others, a caption with only a
+// close button, not resizable (its fixed size). To the window manager an
+// ordinary top-level window, which every desktop frames and lists in its
+// taskbar and Alt+Tab switcher; a utility window is left out of both by
+// GNOME, KDE and Xfce.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
+
+// The sizing rule adds a caption and frame height to the lines. The window
+// manager draws caption and frame outside the client area, and Qt sizes the
+// client area, so the caption adds nothing; a frame is what surrounds the
+// text on one side inside the window: the view's border and text margin.
+constexpr int kMemoBorderWidth = 1;  // the single sunken border
+constexpr int kMemoTextMargin = 2;   // between the border and the text
+constexpr int kCaptionHeight = 0;
+constexpr int kFrameHeight = kMemoBorderWidth + kMemoTextMargin;
+
 QFont WindowFont(const char* family) {
   QFont font(QString::fromLatin1(family));
   // Absent on most desktops: then the desktop's usual sans-serif face.
@@ -51,8 +66,8 @@ QFont WindowFont(const char* family) {
 }  // namespace
 
 TForm1::TForm1(const TagState& state, std::string_view path)
-    : QWidget(nullptr, ViewerWindowFlags()),
-      Memo1(new QPlainTextEdit(this)),
+    : QWidget(nullptr, kWindowFlags),
+      Memo1(new ReportView(this)),
       state_(state),
       path_(path) {
   // Closing it ends the program.
@@ -89,19 +104,10 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   // screen it will appear on; from then on that screen holds its size.
   setScreen(ScreenForNewWindow());
   create();
-  KeepAbove(*this);
-  const std::optional<QMargins> frame = ExpectedFrameMargins(*this);
-  max_tracking_ = vorlane::MaxTrackingSize(*screen(), frame.value_or(QMargins()));
-  // A window manager that does not say beforehand says it once it frames
-  // the window, and places the window without room for the frame.
-  if (!frame) {
-    frame_watch_ = std::make_unique<XFrameWatch>(
-        *this, [this](QMargins told) { HoldToScreen(told); },
-        [this](QPoint corner) {
-          placed_at_ = corner;
-          KeepFrameOnScreen();
-        });
-  }
+  // Known now only where Qt draws the frame itself; on X once it is framed.
+  frame_ = windowHandle()->frameMargins();
+  max_tracking_ = vorlane::MaxTrackingSize(*screen(), frame_);
+  connect(windowHandle(), &QWindow::screenChanged, this, &TForm1::FollowScreen);
   AlignMemo();
 
   FormCreate(this);
@@ -117,7 +123,7 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   // where it shows: the icon name, beside the caption.
   const QString file_name = FileNameText(FileNamePart(path_));
   QCoreApplication::setApplicationName(file_name);
-  SetIconName(*this, file_name);
+  setWindowIconText(file_name);
   Memo1->setAccessibleName(QString::fromLatin1(kAccessibleNamePrefix) + file_name);
   SetOuterWidth(0);
   SetOuterHeight(0);
@@ -130,11 +136,21 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   MemoryTextView view;
   BuildReport(view, state_, path_);
   Memo1->setPlainText(MemoText(view));
-  const QString sample = QString::fromLatin1(kLineHeightSample);
-  layout_->SetLine(TextHeight(font, sample), TextAscent(font, sample));
+  FitToText();
+}
 
+void TForm1::FitToText() {
+  const QString sample = QString::fromLatin1(kLineHeightSample);
+  layout_->SetLine(TextHeight(font(), sample), TextAscent(font(), sample));
   FitWindow();
   ScrollWhereHeld();
+}
+
+void TForm1::FollowScreen() {
+  max_tracking_ = vorlane::MaxTrackingSize(*screen(), frame_);
+  SetOuterWidth(0);
+  SetOuterHeight(0);
+  FitToText();
 }
 
 void TForm1::Memo1DblClick(QObject* /*Sender*/) { close(); }
@@ -155,12 +171,13 @@ void TForm1::FitWindow() {
     }
   }
   const int height = TextHeight(measure, QString::fromLatin1(kLineHeightSample)) * lines +
-                     GetSystemMetrics(SM_CYCAPTION) + 3 * GetSystemMetrics(SM_CYFRAME) + 1;
+                     kCaptionHeight + 3 * kFrameHeight + 1;
   SetOuterHeight(height);
   wanted_ = QSize(wanted_width, height);
 }
 
 void TForm1::HoldToScreen(QMargins frame) {
+  frame_ = frame;
   const QSize most = vorlane::MaxTrackingSize(*screen(), frame);
   if (most != max_tracking_) {
     max_tracking_ = most;
@@ -170,23 +187,14 @@ void TForm1::HoldToScreen(QMargins frame) {
     SetOuterHeight(wanted_.height());
     ScrollWhereHeld();
   }
-  // Shown, it may have been placed for a frame that did not fit.
-  if (isVisible()) {
-    unchecked_frame_ = frame;
-    KeepFrameOnScreen();
-  }
-}
-
-void TForm1::KeepFrameOnScreen() {
-  if (!unchecked_frame_ || !placed_at_) return;
-  const QRect framed = QRect(*placed_at_, size()).marginsAdded(*unchecked_frame_);
-  unchecked_frame_.reset();
+  if (!isVisible()) return;
+  // Placed for a frame it did not know of, the frame may stick out: moved
+  // as little as brings it on, the rest of the placement stays.
+  const QRect framed = geometry().marginsAdded(frame);
   const QRect area = screen()->availableGeometry();
-  if (area.contains(framed)) return;
-  // As little as brings it on: the rest of the window manager's placement
-  // stays.
-  MoveFrameTo(*this, QPoint(std::max(area.left(), std::min(framed.x(), area.right() + 1 - framed.width())),
-                            std::max(area.top(), std::min(framed.y(), area.bottom() + 1 - framed.height()))));
+  const QPoint onto(std::max(area.left(), std::min(framed.x(), area.right() + 1 - framed.width())),
+                    std::max(area.top(), std::min(framed.y(), area.bottom() + 1 - framed.height())));
+  if (onto != framed.topLeft()) move(onto);
 }
 
 void TForm1::ScrollWhereHeld() {
@@ -245,23 +253,20 @@ void TForm1::changeEvent(QEvent* event) {
     case QEvent::StyleChange:
       ApplyTooltipColours();
       break;
-    // The window offers no minimise; KWin and openbox show the button all
-    // the same, and any window manager may minimise every window at once.
-    case QEvent::WindowStateChange:
-      if (windowState() & Qt::WindowMinimized) {
-        // Not from within the window system's own state change.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-              setWindowState(windowState() & ~Qt::WindowMinimized);
-              show();
-            },
-            Qt::QueuedConnection);
-      }
-      break;
     default:
       break;
   }
+}
+
+bool TForm1::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // An X window manager states the frame as it frames and places the
+  // window, which Qt hears as a move.
+  if (event->type() == QEvent::Move && isVisible()) {
+    const QMargins told = windowHandle()->frameMargins();
+    if (told != frame_ || !screen()->availableGeometry().contains(frameGeometry())) HoldToScreen(told);
+  }
+  return handled;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -3,13 +3,10 @@
 // read-only text view showing the report, sized so that every line fits.
 #pragma once
 
+#include <QMargins>
 #include <QPlainTextEdit>
 #include <QSize>
-#include <QMargins>
-#include <QPoint>
 #include <QWidget>
-#include <memory>
-#include <optional>
 #include <string_view>
 
 #include "scan/zajed.h"
@@ -17,7 +14,6 @@
 namespace vorlane {
 
 class FixedLineLayout;
-class XFrameWatch;
 
 class TForm1 final : public QWidget {
  public:
@@ -41,36 +37,36 @@ class TForm1 final : public QWidget {
   int MemoClientWidth() const;
   QSize MaxTrackingSize() const { return max_tracking_; }
 
-  // Holds the window, sized by the same rule, to the screen once `frame` is
-  // known to be its frame: where the window manager or compositor told it
-  // only when showing the window. The frame is brought onto the screen.
+  // Holds the window, sized by the same rule, to its screen less `frame`:
+  // the frame the window manager or compositor gives it, known on X only
+  // once the window is framed. A shown frame is brought onto the screen.
   void HoldToScreen(QMargins frame);
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   void AlignMemo();
   void ApplyTooltipColours();
+  // Lays the lines out in the window's font as the current screen draws it,
+  // and fits the window to them.
+  void FitToText();
   // Where the window was held smaller than its text, the text scrolls.
   void ScrollWhereHeld();
-  // Once the window manager has framed and placed it: moves the frame onto
-  // the screen where it was placed off it.
-  void KeepFrameOnScreen();
+  // On another screen the rule is applied again, for that screen.
+  void FollowScreen();
 
   // FormCreate keeps the handler's signature, so it reads these from the form.
   const TagState& state_;
   std::string_view path_;
   FixedLineLayout* layout_;
   QSize max_tracking_;
+  // What the frame was last held for.
+  QMargins frame_;
   // The size the sizing rule asked for, before the screen held it.
   QSize wanted_;
-  std::unique_ptr<XFrameWatch> frame_watch_;
-  // The frame a shown window was held for, until its place is checked; where
-  // the window manager last put the client area.
-  std::optional<QMargins> unchecked_frame_;
-  std::optional<QPoint> placed_at_;
   bool width_held_ = false;
   bool height_held_ = false;
 };

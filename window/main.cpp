@@ -1,21 +1,37 @@
 // SPDX-License-Identifier: MIT
 // vorlane: shows the ID3 tags of the MP3 file named by argument 1 in a small
 // always-on-top window.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "start/scan_tag_file.h"
-#include "window/chosen_desktop.h"
+#include "window/qt_desktop.h"
 
 namespace {
 
 vorlane::TagState tag_state;
 char fallback_name[] = "vorlane";
 
+// A launcher may start the program with stdin, stdout or stderr closed. The
+// next file opened, the display connection say, would take that number, and
+// what is written to stderr would go into it.
+void OpenClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1) continue;
+    const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    // Opened on the lowest free number, which is fd; nothing else to do.
+    if (null > STDERR_FILENO) ::close(null);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenClosedStandardStreams();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  vorlane::ChosenDesktop desktop(argc > 0 ? argv[0] : fallback_name);
+  vorlane::QtDesktop desktop(argc > 0 ? argv[0] : fallback_name);
   return vorlane::ScanTagFile(args, desktop, tag_state);
 }

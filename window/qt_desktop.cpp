@@ -3,12 +3,13 @@
 
 #include <QIcon>
 #include <QMessageBox>
+#include <string>
 
+#include "report/display_text.h"
 #include "start/scan_tag_file.h"
 #include "window/Unit1.h"
-#include "window/close_on_signal.h"
+#include "window/qt_start.h"
 #include "window/shown_text.h"
-#include "window/startup_id.h"
 #include "window/tracking_size.h"
 
 namespace vorlane {
@@ -25,18 +26,22 @@ QtDesktop::QtDesktop(char* program) : argv_{program, nullptr} {}
 
 QtDesktop::~QtDesktop() = default;
 
-QApplication& QtDesktop::App() {
-  if (QCoreApplication::instance() == nullptr) {
-    startup_id_ = LaunchStartupId();
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-    QApplication::setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
-  }
-  return *qApp;
+bool QtDesktop::Shown(std::string_view unshown, int exit_status) {
+  if (QCoreApplication::instance() != nullptr) return true;
+  app_ = StartQt(argc_, argv_, unshown, exit_status);
+  if (!app_) return false;
+  QApplication::setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+  return true;
 }
 
-void QtDesktop::ShowMessage(std::string_view text, std::string_view caption, unsigned style) {
-  App();
+void QtDesktop::ShowMessage(std::string_view text, std::string_view caption, unsigned style, int exit_status) {
+  std::string one_line;
+  for (const std::string& piece : DisplayMessageLines(text)) {
+    if (!one_line.empty()) one_line += ' ';
+    one_line += piece;
+  }
+  if (!Shown(one_line, exit_status)) return;
   QMessageBox box;
   box.setTextFormat(Qt::PlainText);
   box.setText(MessageText(text));
@@ -52,19 +57,17 @@ void QtDesktop::ShowMessage(std::string_view text, std::string_view caption, uns
 }
 
 void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
-  QApplication& app = App();
+  if (!Shown(std::string(kNeedsDisplayText) + " " + DisplayFileName(path), kExitDone)) return;
   QCoreApplication::setApplicationName(QString::fromUtf8(kAppTitle.data(), static_cast<qsizetype>(kAppTitle.size())));
-  // Before the window exists, which a session may already see and end.
-  const CloseOnSignal session_end;
   TForm1 form(state, path);
   Form1 = &form;
-  MarkStartupId(form, startup_id_);
   form.show();
-  if (const auto frame = ShownFrameMargins(form)) form.HoldToScreen(*frame);
+  form.HoldToScreen(ShownFrameMargins(form));
   // The window the user just asked for comes forward; the launcher's
-  // startup id or activation token lets a focus-stealing guard allow it.
+  // startup id or activation token, which Qt passes on, lets a
+  // focus-stealing guard allow it.
   form.activateWindow();
-  app.exec();
+  QApplication::exec();
 }
 
 }  // namespace vorlane

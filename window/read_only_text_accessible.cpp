@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <algorithm>
 
+#include "window/report_view.h"
+
 namespace vorlane {
 namespace {
 
@@ -65,7 +67,10 @@ class ReadOnlyTextAccessible final : public QAccessibleWidget, public QAccessibl
   QString text(int start, int end) const override {
     start = Bound(start);
     end = Bound(end);
-    return end > start ? Edit()->document()->toPlainText().mid(start, end - start) : QString();
+    if (end <= start) return {};
+    QTextCursor range = At(start);
+    range.setPosition(end, QTextCursor::KeepAnchor);
+    return ExactText(range);
   }
   int characterCount() const override { return Edit()->document()->characterCount() - 1; }
 

@@ -10,11 +10,7 @@
 namespace vorlane {
 
 std::string_view FileNamePart(std::string_view path) {
-#ifdef _WIN32
-  const std::size_t cut = path.find_last_of("\\:");
-#else
   const std::size_t cut = path.find_last_of('/');
-#endif
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 

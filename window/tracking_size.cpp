@@ -5,15 +5,13 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#include "window/frame_extents.h"
-#include "window/x11_atoms.h"
-
 namespace vorlane {
 namespace {
 
-// A compositor that draws the frame itself tells a Wayland client nothing of
-// it. KWin's Breeze title bar is 37 to 41 pixels at the default font; this
-// leaves room for a somewhat larger one.
+// KWin on Wayland draws the title bar itself and tells the client nothing
+// of it, so a report taller than the screen would lose its last lines under
+// the bar. Breeze's is 37 to 41 pixels at the default font; this leaves
+// room for a somewhat larger one.
 constexpr int kServerTitleBar = 48;
 
 }  // namespace
@@ -23,17 +21,8 @@ QScreen* ScreenForNewWindow() {
   return under_pointer != nullptr ? under_pointer : QGuiApplication::primaryScreen();
 }
 
-std::optional<QMargins> ExpectedFrameMargins(QWidget& window) {
-  const QWindow* handle = window.windowHandle();
-  const QMargins known = handle != nullptr ? handle->frameMargins() : QMargins();
-  if (!known.isNull()) return known;
-  return RequestedFrameExtents(window);
-}
-
-std::optional<QMargins> ShownFrameMargins(QWidget& window) {
-  if (QtXConnection() != nullptr) return std::nullopt;
-  const QWindow* handle = window.windowHandle();
-  const QMargins known = handle != nullptr ? handle->frameMargins() : QMargins();
+QMargins ShownFrameMargins(const QWidget& window) {
+  const QMargins known = window.windowHandle()->frameMargins();
   if (known.isNull() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     return QMargins(0, kServerTitleBar, 0, 0);
   }

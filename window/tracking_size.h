@@ -8,21 +8,15 @@
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
-#include <optional>
 
 namespace vorlane {
 
 // The screen under the pointer, or the primary one.
 QScreen* ScreenForNewWindow();
 
-// The frame the window will get, where it can be known before the window is
-// shown: the platform's own figure, or what the X window manager says.
-std::optional<QMargins> ExpectedFrameMargins(QWidget& window);
-
-// The frame of the window just shown, where showing it made it known: on
-// Wayland, Qt's own decoration, or else room for the compositor's title bar.
-// Nothing on X, where the window manager states the frame later.
-std::optional<QMargins> ShownFrameMargins(QWidget& window);
+// The frame of the window just shown, as far as showing it made it known:
+// Qt's own, and on Wayland, where Qt draws none, room for the compositor's.
+QMargins ShownFrameMargins(const QWidget& window);
 
 // Of a window with `frame` on `screen`.
 QSize MaxTrackingSize(const QScreen& screen, QMargins frame);

@@ -8,15 +8,16 @@ Usage: vorlane_e2e.py VORLANE CASE
 import os
 import re
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
-import time
+import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "badinput"))
-from xdisplay import Display, check, ends, run_named_case  # noqa: E402
+from xdisplay import SLOWER, Display, Failure, check, ends, run_named_case  # noqa: E402
 from bad_input import (AUDIO, V2_HEADER, frame, text_frame,  # noqa: E402
                        twelve_big_frames, twelve_frames_of_line_breaks)
 
@@ -42,11 +43,9 @@ def case_window_properties(display):
     check(display.prop(wid, "WM_TRANSIENT_FOR") is None, "transient for %s" % display.prop(wid, "WM_TRANSIENT_FOR"))
     states = display.prop(wid, "_NET_WM_STATE") or ""
     check("_NET_WM_STATE_ABOVE" in states, "not above other windows: " + states)
-    check("_NET_WM_STATE_STAYS_ON_TOP" not in states, "KDE's old state asked for: " + states)
     # Its own taskbar and Alt+Tab entry, named after the file.
     check("_NET_WM_STATE_SKIP_TASKBAR" not in states, "kept off the taskbar: " + states)
     check(display.prop(wid, "_NET_WM_ICON_NAME") == '"sample.mp3"', "icon name: %s" % display.prop(wid, "_NET_WM_ICON_NAME"))
-    check(display.prop(wid, "WM_ICON_NAME") == '"sample.mp3"', "WM_ICON_NAME: %s" % display.prop(wid, "WM_ICON_NAME"))
     check(display.prop(wid, "WM_CLASS") == '"vorlane", "Vorlane"', "class: %s" % display.prop(wid, "WM_CLASS"))
     hints = display.x("xprop", "-id", wid, "WM_NORMAL_HINTS")
     smallest = re.search(r"minimum size: (\d+) by (\d+)", hints)
@@ -96,7 +95,7 @@ MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x1, 0x8, 0x10
 MWM_DECOR_ALL, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x1, 0x20, 0x40
 
 
-def case_minimise_is_undone(display):
+def case_offers_only_move_and_close(display):
     process, wid = viewer(display)
     hints = [int(v, 16) for v in (display.prop(wid, "_MOTIF_WM_HINTS") or "").split(",") if v.strip()]
     check(len(hints) >= 3, "no Motif hints: %r" % hints)
@@ -106,19 +105,8 @@ def case_minimise_is_undone(display):
           "minimise or maximise allowed: functions %#x" % functions)
     check(not decorations & (MWM_DECOR_ALL | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE),
           "minimise or maximise button: decorations %#x" % decorations)
-    # openbox minimises it anyway; with no taskbar entry nothing would bring
-    # it back, so the window undoes it.
-    display.x("xdotool", "windowminimize", wid)
-
-    def shown():
-        states = display.prop(wid, "_NET_WM_STATE") or ""
-        return display.geometry(wid)[4] and "_NET_WM_STATE_HIDDEN" not in states \
-            and "Normal" in display.x("xprop", "-id", wid, "WM_STATE")
-    display.wait_for(shown, 2, "still minimised")
-    time.sleep(0.5)
-    check(shown(), "minimised again")
     double_click_text(display, wid)
-    ends(process, 0, 2, "double click on the text after a minimise")
+    ends(process, 0, 2, "double click on the text")
 
 
 def case_takes_the_focus_and_escape_closes(display):
@@ -144,47 +132,150 @@ def case_takes_the_focus_and_escape_closes(display):
         other.wait(5)
 
 
+def listening_on_root(display, heard):
+    """xev on the root window, writing to heard, once it is seen to listen."""
+    listener = subprocess.Popen(["xev", "-root", "-event", "property"], env=display.env, stdout=heard,
+                                stderr=subprocess.DEVNULL)
+
+    def said(what):
+        heard.seek(0)
+        return what in heard.read()
+    try:
+        display.wait_for(lambda: display.x("xprop", "-root", "-f", "_VORLANE_E2E", "8s", "-set", "_VORLANE_E2E", "x")
+                         is not None and said("_VORLANE_E2E"), 5, "xev does not listen")
+    except BaseException:
+        listener.terminate()
+        raise
+    return listener, said
+
+
 def case_startup_notification_is_consumed(display):
-    env = dict(display.env, DESKTOP_STARTUP_ID="vorlane-e2e_TIME4242")
-    process = subprocess.Popen([VORLANE, SAMPLE], env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    wid = display.mapped_window(CAPTION)
-    check(display.prop(wid, "_NET_STARTUP_ID") == '"vorlane-e2e_TIME4242"',
-          "startup id: %s" % display.prop(wid, "_NET_STARTUP_ID"))
+    # Started by a launcher, the window ends the launch's notification (and
+    # the busy cursor with it) once it is up.
+    with tempfile.TemporaryFile(mode="w+") as heard:
+        listener, said = listening_on_root(display, heard)
+        try:
+            env = dict(display.env, DESKTOP_STARTUP_ID="vorlane-e2e_TIME4242")
+            process = subprocess.Popen([VORLANE, SAMPLE], env=env, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            wid = display.mapped_window(CAPTION)
+            display.wait_for(lambda: said("_NET_STARTUP_INFO_BEGIN"), 5, "the launch was never said to be over")
+        finally:
+            listener.terminate()
+            listener.wait(5)
     display.activate(wid)
     display.x("xdotool", "key", "Escape")
     ends(process, 0, 2, "Escape")
 
 
-def case_terminated_as_soon_as_its_window_exists(display):
-    # A session may end the viewer while its window is still being made: it
-    # closes as the close button closes it, never dies of the signal.
-    process = display.start(VORLANE, SAMPLE)
-    display.wait_for(lambda: display.x("xdotool", "search", "--name", "^%s$" % CAPTION).split(), 20,
-                     "no window named %r" % CAPTION)
-    process.send_signal(signal.SIGTERM)
-    ends(process, 0, 10, "SIGTERM")
+def started(display, args, caption, env=None, preexec_fn=None):
+    process = subprocess.Popen([VORLANE] + args, env=env or display.env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, preexec_fn=preexec_fn)
+    return process, display.mapped_window(caption)
 
 
-def case_ignored_hangup_stays_ignored(display):
-    # nohup vorlane f.mp3: the terminal closing leaves the window up.
-    process = subprocess.Popen([VORLANE, SAMPLE], env=display.env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                               preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
-    wid = display.mapped_window(CAPTION)
-    process.send_signal(signal.SIGHUP)
-    time.sleep(1)
-    check(process.poll() is None and display.geometry(wid)[4], "a hangup ignored at the start closed the window")
-    process.send_signal(signal.SIGTERM)
-    ends(process, 0, 10, "SIGTERM")
+def case_session_signals(display):
+    # A signal ends it at any moment, as it ends any program: the window has
+    # nothing to save. One ignored when it started (nohup vorlane f.mp3)
+    # stays ignored: of two pending signals the lower-numbered is taken
+    # first, so SIGHUP would end it before the SIGTERM sent after it.
+    for ignored, sent, ended_by in ((None, signal.SIGTERM, signal.SIGTERM), (None, signal.SIGINT, signal.SIGINT),
+                                    (signal.SIGHUP, signal.SIGHUP, signal.SIGTERM)):
+        process, _ = started(display, [SAMPLE], CAPTION,
+                             preexec_fn=(lambda: signal.signal(ignored, signal.SIG_IGN)) if ignored else None)
+        process.send_signal(sent)
+        if ignored:
+            process.send_signal(signal.SIGTERM)
+        ends(process, -ended_by, 5, "%s%s" % (sent.name, " ignored at the start" if ignored else ""))
 
 
-def wide_report():
-    return V2_HEADER + text_frame(b"TIT2", b"W" * 2000) + AUDIO
+def case_closed_standard_streams(display):
+    # Launchers may start it with any of them closed: the window or the box
+    # still comes, nothing of Qt's goes into the display connection, and a
+    # signal still ends it.
+    for closed in ((0,), (1,), (2,), (0, 1, 2)):
+        for args, caption in (([SAMPLE], CAPTION), ([], BOX_CAPTION)):
+            what = "%s with %s closed" % ("viewer" if args else "box", closed)
+            try:
+                process, _ = started(display, args, caption, preexec_fn=lambda: [os.close(fd) for fd in closed])
+            except Failure as e:
+                raise Failure("%s: %s" % (what, e))
+            process.send_signal(signal.SIGTERM)
+            ends(process, -signal.SIGTERM, 5, what)
 
 
-def tall_report():
-    return V2_HEADER + text_frame(b"TIT2", b"Tall") + frame(b"COMM", b"\0eng\0" + b"line\r\n" * 300) + AUDIO
+class SilentDisplay:
+    """A socket that accepts connections and never answers: what a display
+    variable pointing at the wrong thing gives. env is what points at it."""
+
+    def __init__(self, kind, tmp):
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        if kind == "X":
+            os.makedirs("/tmp/.X11-unix", exist_ok=True)
+            number = next(n for n in range(900, 1000) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
+            self.path = "/tmp/.X11-unix/X%d" % number
+            self.env = {"DISPLAY": ":%d" % number}
+        else:
+            self.path = os.path.join(tmp, "wayland-silent")
+            self.env = {"WAYLAND_DISPLAY": self.path}
+        self.listener.bind(self.path)
+        self.listener.listen(4)
+        self.connected = threading.Event()
+        self.held = []
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        try:
+            while True:
+                self.held.append(self.listener.accept()[0])
+                self.connected.set()
+        except OSError:
+            pass
+
+    def close(self):
+        self.listener.close()
+        os.unlink(self.path)
+        for c in self.held:
+            c.close()
+
+
+def case_display_that_never_answers(_display):
+    # Qt waits for ever on a display that accepted the connection; the wait
+    # is bounded, says what failed, and a signal ends it meanwhile.
+    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    for kind, args, status in (("X", [SAMPLE], 0), ("Wayland", [], 101)):
+        with tempfile.TemporaryDirectory() as tmp:
+            silent = SilentDisplay(kind, tmp)
+            try:
+                for signalled in (True, False):
+                    process = subprocess.Popen([VORLANE] + args, env=dict(base, **silent.env),
+                                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                               stderr=subprocess.PIPE, text=True)
+                    silent.connected.clear()
+                    check(silent.connected.wait(10 * SLOWER), "%s: vorlane never connected" % kind)
+                    what = "%s display, %s" % (kind, "signalled" if signalled else "left alone")
+                    if signalled:
+                        process.send_signal(signal.SIGTERM)
+                        ends(process, -signal.SIGTERM, 2, what)
+                        continue
+                    ends(process, status, 20, what)
+                    said = [line for line in process.stderr.read().splitlines() if line.startswith("vorlane:")]
+                    check(len(said) == 1 and "did not answer" in said[0], "%s: stderr %r" % (what, said))
+            finally:
+                silent.close()
+
+
+def case_unusable_scale_factor(display):
+    # Qt shows nothing at all for these; the viewer is shown unscaled.
+    for factor in ("0", "nan", "-1"):
+        process, wid = started(display, [SAMPLE], CAPTION, env=dict(display.env, QT_SCALE_FACTOR=factor))
+        _, _, w, h, _ = display.geometry(wid)
+        check(w > 100 and h > 100, "QT_SCALE_FACTOR=%s: a window of %dx%d" % (factor, w, h))
+        display.activate(wid)
+        display.x("xdotool", "key", "Escape")
+        ends(process, 0, 5, "Escape")
+        said = [line for line in process.stderr.read().splitlines() if line.startswith("vorlane:")]
+        check(len(said) == 1 and "QT_SCALE_FACTOR=" + factor in said[0], "%s: stderr %r" % (factor, said))
 
 
 def crafted_report():
@@ -207,26 +298,6 @@ def peak_rss_mib(process):
         return int(re.search(r"VmHWM:\s*(\d+) kB", f.read()).group(1)) / 1024
 
 
-def case_small_screen_keeps_the_frame_on_it(_display):
-    display = Display(screen="800x600")
-    try:
-        for name, data in (("wide", wide_report()), ("tall", tall_report()), ("crafted", crafted_report())):
-            def run(path):
-                process, wid = viewer(display, path)
-                # openbox has framed it once the extents are there.
-                display.wait_for(lambda: display.prop(wid, "_NET_FRAME_EXTENTS"), 5, "no frame extents")
-                time.sleep(0.3)
-                x, y, w, h = display.frame(wid)
-                check(x >= 0 and y >= 0 and x + w <= 800 and y + h <= 600,
-                      "%s: frame %dx%d at %d,%d is not inside 800x600" % (name, w, h, x, y))
-                display.activate(wid)
-                display.x("xdotool", "key", "Escape")
-                ends(process, 0, 5, name)
-            with_file(data, run)
-    finally:
-        display.close()
-
-
 def case_hostile_files_stay_small(display):
     # The window is held to the screen, so a file cannot make the viewer's
     # memory grow with the window it asks for. The other two hostile files
@@ -236,12 +307,12 @@ def case_hostile_files_stay_small(display):
                        ("262 000 lines", twelve_frames_of_line_breaks())):
         def run(path):
             process, wid = viewer(display, path)
-            time.sleep(0.5)
+            # Focused, it has handled what came before: its first paint too.
+            display.activate(wid)
             peak = peak_rss_mib(process)
             print("%s: peak RSS %.1f MiB" % (name, peak))
             if name in limits:
                 check(peak < limits[name], "%s: peak RSS %.0f MiB" % (name, peak))
-            display.activate(wid)
             display.x("xdotool", "key", "Escape")
             ends(process, 0, 10, name)
         with_file(data, run)
@@ -334,7 +405,7 @@ def case_named_wayland_falls_back_to_x(display):
     ends(process, 0, 2, "double click on the text")
 
 
-NEEDS_NO_DISPLAY = {"without_display", "small_screen_keeps_the_frame_on_it"}
+NEEDS_NO_DISPLAY = {"without_display", "display_that_never_answers"}
 
 if __name__ == "__main__":
     sys.exit(run_named_case(globals(), lambda name: None if name in NEEDS_NO_DISPLAY else Display()))

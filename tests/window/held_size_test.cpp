@@ -15,7 +15,6 @@
 #include "tests/window/screens.h"
 #include "tests/window/viewer_fixtures.h"
 #include "window/Unit1.h"
-#include "window/system_metrics.h"
 #include "window/text_measure.h"
 
 namespace vorlane {
@@ -36,11 +35,6 @@ TagState Tall(int lines) {
 }
 
 int Bar(const TForm1& form) { return form.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, form.Memo1); }
-
-int LinesHeight(const TForm1& form) {
-  return TextHeight(form.font(), QStringLiteral("Wj")) * form.Memo1->blockCount() +
-         GetSystemMetrics(SM_CYCAPTION) + 3 * GetSystemMetrics(SM_CYFRAME) + 1;
-}
 
 // The frame, caption and all, lies on the screen's available area.
 void ExpectFrameOnScreen(TForm1& form, const char* what) {

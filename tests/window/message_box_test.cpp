@@ -65,7 +65,7 @@ SeenBox Show(std::string_view text, unsigned style) {
   watchdog.start(kWatchdogMs);
   static char name[] = "vorlane";
   QtDesktop desktop(name);
-  desktop.ShowMessage(text, kAppTitle, style);
+  desktop.ShowMessage(text, kAppTitle, style, kExitDone);
   EXPECT_FALSE(missed) << "nothing pressed OK within " << kWatchdogMs << " ms";
   return seen.value_or(SeenBox{});
 }

@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QMimeData>
 #include <QTimer>
 #include <QToolTip>
@@ -77,6 +78,30 @@ TEST(ViewerScreenReader, TheTextIsNamedReadableAndNotEditable) {
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Vorlane   v" VORLANE_VERSION));
+}
+
+// A screen reader and a copy get every character the window shows: a tag
+// byte 0xA0 is a no-break space in Windows-1250, not a plain one.
+TEST(ViewerScreenReader, ReadAndCopiedTextKeepEveryCharacter) {
+  TagState state = BothTags();
+  state.Title = "no\xA0" "break";
+  state.Composer = "\xA0" "lead and trail\xA0";
+  QStringList lines;
+  for (const std::string& line : ReportLines(state, "/x.mp3")) lines.append(QString::fromStdString(line));
+  const QString report = lines.join(QChar(u'\n'));
+  ASSERT_TRUE(report.contains(QStringLiteral("no\u00A0break")));
+  TForm1 form(state, "/x.mp3");
+  ShowAndSettle(form);
+  QAccessibleTextInterface* reading = QAccessible::queryAccessibleInterface(form.Memo1)->textInterface();
+  ASSERT_NE(reading, nullptr);
+  EXPECT_EQ(reading->text(0, reading->characterCount()), report);
+  const int at = static_cast<int>(report.indexOf(QChar(0xA0)));
+  EXPECT_EQ(reading->text(at, at + 1), QString(QChar(0xA0)));
+  form.Memo1->setFocus();
+  QApplication::clipboard()->clear();
+  QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(form.Memo1, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), report);
 }
 
 TEST(ViewerTheme, TooltipColoursFollowAPaletteChange) {

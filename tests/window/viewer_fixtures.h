@@ -16,7 +16,6 @@
 #include "report/display_text.h"
 #include "tests/tag_bytes.h"
 #include "window/Unit1.h"
-#include "window/system_metrics.h"
 #include "window/text_measure.h"
 
 namespace vorlane::test {
@@ -66,6 +65,17 @@ inline std::vector<std::string> MemoLines(const TForm1& form) {
 // The window's own margin: what the window is wider than the text's room.
 inline int Overhead(const TForm1& form) { return form.OuterWidth() - form.MemoClientWidth(); }
 
+// The sizing rule's frame: the text view's border and margin on one side.
+inline int RuleFrame(const TForm1& form) {
+  return form.Memo1->frameWidth() + static_cast<int>(form.Memo1->document()->documentMargin());
+}
+
+// The sizing rule's height for the form's lines: no caption of its own, as
+// the window manager draws it outside the client area.
+inline int LinesHeight(const TForm1& form) {
+  return TextHeight(form.font(), QStringLiteral("Wj")) * form.Memo1->blockCount() + 3 * RuleFrame(form) + 1;
+}
+
 // Shows the form and lets it lay out, as the event loop would.
 inline void ShowAndSettle(TForm1& form) {
   form.show();
@@ -93,7 +103,7 @@ inline void ExpectEveryLineFits(TForm1& form, const char* what) {
   const QRect box = memo.cursorRect(end);
   const int line = TextHeight(form.font(), QStringLiteral("Wj"));
   EXPECT_LE(box.bottom(), memo.viewport()->height()) << what;
-  EXPECT_LT(memo.viewport()->height() - box.bottom(), line + 2 * GetSystemMetrics(SM_CYFRAME)) << what;
+  EXPECT_LT(memo.viewport()->height() - box.bottom(), line + 2 * RuleFrame(form)) << what;
 }
 
 }  // namespace vorlane::test

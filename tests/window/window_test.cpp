@@ -21,7 +21,6 @@
 #include "window/Unit1.h"
 #include "window/qt_desktop.h"
 #include "window/shown_text.h"
-#include "window/system_metrics.h"
 #include "window/text_measure.h"
 
 namespace vorlane {
@@ -76,7 +75,7 @@ TEST(ViewerWindow, MemoSettingsAndTooltipColours) {
   EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(memo.frameShape(), QFrame::Panel);
   EXPECT_EQ(memo.frameShadow(), QFrame::Sunken);
-  EXPECT_EQ(memo.frameWidth(), kMemoBorderWidth);
+  EXPECT_EQ(memo.frameWidth(), 1) << "a single border";
   EXPECT_TRUE(memo.textInteractionFlags() & Qt::TextSelectableByMouse);
   EXPECT_TRUE(memo.textInteractionFlags() & Qt::TextSelectableByKeyboard);
   EXPECT_FALSE(memo.textInteractionFlags() & Qt::TextEditable);
@@ -187,18 +186,22 @@ TEST(ViewerWindow, HeightIsLinesTimesLineHeightPlusFrame) {
   TForm1 form(state, "/x.mp3");
   const int lines = static_cast<int>(ReportLines(state, "/x.mp3").size());
   const int line = TextHeight(form.font(), QStringLiteral("Wj"));
-  EXPECT_EQ(form.OuterHeight(),
-            line * lines + GetSystemMetrics(SM_CYCAPTION) + 3 * GetSystemMetrics(SM_CYFRAME) + 1);
+  // No caption of its own; a frame of the text view's border and margin.
+  EXPECT_EQ(form.OuterHeight(), line * lines + 3 * (1 + 2) + 1);
 }
 
-// A tool window is not minimised, whatever the window manager offers.
-TEST(ViewerWindow, MinimiseIsUndone) {
+// The window manager minimises it as it minimises any window: the viewer
+// has its taskbar entry to come back from.
+TEST(ViewerWindow, AMinimiseStays) {
   const TagState state = BothTags();
   TForm1 form(state, "/x.mp3");
   ShowAndSettle(form);
   form.setWindowState(form.windowState() | Qt::WindowMinimized);
-  EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.isMinimized(); }, 2000));
-  EXPECT_TRUE(form.isVisible());
+  // Whatever a minimise might set off has run once the queue is empty.
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form.isMinimized());
 }
 
 TEST(ViewerWindow, DoubleClickOnTheTextClosesTheWindow) {

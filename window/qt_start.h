@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// Starting Qt on the display the session names, when something is first to
+// be shown (so a run that shows nothing connects to no display and wakes no
+// lazy Xwayland), or saying in one line on stderr why nothing can be.
+#pragma once
+
+#include <QApplication>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vorlane {
+
+// The platforms Qt is to try, in order, given the user's QT_QPA_PLATFORM
+// ("" when unset) and whether a Wayland compositor can be named at all
+// (libwayland finds none without XDG_RUNTIME_DIR, and says so). Only on X
+// can a window keep itself above the others, so X (a Wayland session's
+// Xwayland too) comes before the compositor itself; a platform the user
+// names comes first, with X kept as a fallback. Last comes Qt's offscreen
+// platform, which always starts: Qt aborts when none does. A serverless
+// platform the user names is left as it is.
+std::string PlatformList(std::string_view named, bool wayland_reachable);
+
+// Qt on the first platform that comes up. Null when that is only the
+// offscreen fallback: then one line on stderr says `unshown` and what
+// failed. A display that accepts the connection and never answers ends the
+// program after a while with such a line and `exit_status`.
+std::unique_ptr<QApplication> StartQt(int& argc, char** argv, std::string_view unshown, int exit_status);
+
+// One line on stderr, after the program's name.
+void SayOnStderr(std::string_view text);
+
+}  // namespace vorlane
