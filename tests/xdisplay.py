@@ -114,6 +114,7 @@ class Display:
         self.env = dict(os.environ, DISPLAY=":" + number)
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
             self.env.pop(name, None)
+        self.window_manager = window_manager
         self.wm = None
         self.bus_pid = None
         self.wm_log = tempfile.TemporaryFile(mode="w+")

@@ -8,6 +8,7 @@ Usage: desktops_e2e.py VORLANE WINDOW_MANAGER CASE
 """
 import os
 import re
+import subprocess
 import sys
 import tempfile
 import time
@@ -15,14 +16,17 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "badinput"))
-from xdisplay import SLOWER, WINDOW_MANAGERS, Display, check, ends, run_case  # noqa: E402
+from xdisplay import SLOWER, WINDOW_MANAGERS, Display, Failure, check, ends, run_case  # noqa: E402
 from bad_input import AUDIO, V2_HEADER, frame, text_frame  # noqa: E402
 
 CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]
 SAMPLE = os.path.join(HERE, "..", "..", "samples", "sample.mp3")
-SCREEN = (1280, 800)
-# What a window manager may log about how a window asked for things.
+SCREEN = (2560, 1600)
+# What a window manager may log about how a window asked for things. Qt's
+# stay-on-top hint asks for KDE's old state beside the standard one, which
+# xfwm4 notes and passes over: nothing a user sees.
 OUR_WARNINGS = ("WM_TRANSIENT_FOR", "net_wm_state", "_NET_WM_STATE")
+PASSED_OVER = "_NET_WM_STATE_STAYS_ON_TOP"
 WAIT = 15 * SLOWER
 
 
@@ -74,46 +78,164 @@ def case_keyboard_and_stacking(display):
                          "Alt+Tab did not reach the viewer (active: %#x)" % display.active_window())
         display.x("xdotool", "key", "Escape")
         ends(process, 0, 10, "Escape")
-        said = [line for line in display.wm_said().splitlines() if any(w in line for w in OUR_WARNINGS)]
+        said = [line for line in display.wm_said().splitlines()
+                if any(w in line for w in OUR_WARNINGS) and PASSED_OVER not in line]
         check(not said, "the window manager complained: %r" % said)
     finally:
         other.terminate()
         other.wait(5)
 
 
+# mutter refuses, as the window offers no minimise ("cannot be minimized,
+# but something tried anyways"); KWin and xfwm4 minimise it all the same.
+MINIMISES = {"openbox": True, "xfwm4": True, "kwin_x11": True, "mutter": False}
+
+
+def states(display, wid):
+    return display.prop(wid, "_NET_WM_STATE") or ""
+
+
+def hidden(display, wid):
+    return "_NET_WM_STATE_HIDDEN" in states(display, wid)
+
+
+def holds(test, seconds, message):
+    """test() stays true for seconds (what a window undoing a change did
+    within a second); a Failure saying message else."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        check(test(), message)
+        time.sleep(0.05)
+
+
+def escape_ends(display, process, wid):
+    """Back from the taskbar (the request a taskbar sends), it has the
+    keyboard: Escape, typed, ends it."""
+    display.x("wmctrl", "-i", "-a", wid)
+    display.wait_for(lambda: not hidden(display, wid) and display.active_window() == int(wid), WAIT,
+                     "not back from the taskbar: %s" % states(display, wid))
+    display.x("xdotool", "key", "Escape")
+    ends(process, 0, 10, "Escape")
+
+
+def case_minimise(display):
+    """Minimised, as its caption's button or a taskbar asks it: it stays as
+    the window manager left it, typing does not reach it while it is hidden,
+    and the taskbar brings it back."""
+    other, other_wid = other_window(display)
+    try:
+        process, wid = viewer(display)
+        display.wait_for(lambda: display.active_window() == int(wid), WAIT, "the viewer did not become active")
+        allowed = MINIMISES[display.window_manager]
+        display.x("xdotool", "windowminimize", wid)
+        if allowed:
+            display.wait_for(lambda: hidden(display, wid), WAIT, "not minimised: %s" % states(display, wid))
+            holds(lambda: hidden(display, wid), 1.5, "the minimise was undone")
+            # Typed while it is hidden: never its keys.
+            display.x("xdotool", "key", "Escape")
+        else:
+            holds(lambda: not hidden(display, wid), 1.5, "minimised though the window manager refuses")
+        print("minimise %s" % ("taken" if allowed else "refused"))
+        check(not hidden(display, other_wid), "the other window was minimised too")
+        escape_ends(display, process, wid)
+    finally:
+        other.terminate()
+        other.wait(5)
+
+
+def showing_desktop(display):
+    return display.x("xprop", "-root", "_NET_SHOWING_DESKTOP").strip().endswith("= 1")
+
+
+def viewable(display, wid):
+    return not hidden(display, wid)
+
+
+def case_show_desktop(display):
+    """Show desktop, on and off, twice: the desktop stays shown until turned
+    off, then the viewer and the other window are both back. (Whether the
+    viewer hides with the rest is the window manager's: KWin leaves windows
+    kept above on the desktop it shows.)"""
+    other, other_wid = other_window(display)
+    try:
+        process, wid = viewer(display)
+        display.wait_for(lambda: display.active_window() == int(wid), WAIT, "the viewer did not become active")
+        for turn in (1, 2):
+            display.x("wmctrl", "-k", "on")
+            display.wait_for(lambda: showing_desktop(display), WAIT, "turn %d: the desktop is not shown" % turn)
+            holds(lambda: showing_desktop(display), 1.5, "turn %d: the desktop is no longer shown" % turn)
+            print("turn %d: the viewer %s, the other window %s" % (
+                turn, *("hides" if hidden(display, w) else "stays" for w in (wid, other_wid))))
+            display.x("wmctrl", "-k", "off")
+            display.wait_for(lambda: viewable(display, wid) and viewable(display, other_wid), WAIT,
+                             "turn %d: not both back: viewer %s, other %s" % (
+                                 turn, states(display, wid), states(display, other_wid)))
+        escape_ends(display, process, wid)
+    finally:
+        other.terminate()
+        other.wait(5)
+
+
+def case_shade(display):
+    """Shaded to its caption it stays so until unshaded."""
+    process, wid = viewer(display)
+    display.x("wmctrl", "-i", "-r", wid, "-b", "add,shaded")
+    shaded = lambda: "_NET_WM_STATE_SHADED" in states(display, wid)
+    display.wait_for(shaded, WAIT, "not shaded: %s" % states(display, wid))
+    holds(shaded, 1.5, "the shade was undone")
+    display.x("wmctrl", "-i", "-r", wid, "-b", "remove,shaded")
+    display.wait_for(lambda: not shaded(), WAIT, "still shaded")
+    escape_ends(display, process, wid)
+
+
 def tall_report(lines):
     return V2_HEADER + text_frame(b"TIT2", b"Tall") + frame(b"COMM", b"\0eng\0" + b"line\r\n" * lines) + AUDIO
 
 
+def work_area(display):
+    """The first desktop's work area: the screen until the window manager
+    says otherwise."""
+    said = [int(v) for v in re.findall(r"\d+", display.x("xprop", "-root", "_NET_WORKAREA").partition("=")[2])]
+    return tuple(said[:4]) if len(said) >= 4 else (0, 0) + SCREEN
+
+
 def frame_inside(display, wid):
-    """The frame on the screen, or None while the window manager has not
+    """The frame on the work area, or None while the window manager has not
     framed the window."""
     if not display.prop(wid, "_NET_FRAME_EXTENTS"):
         return None
+    ax, ay, aw, ah = work_area(display)
     x, y, w, h = display.frame(wid)
-    return (x, y, w, h) if x >= 0 and y >= 0 and x + w <= SCREEN[0] and y + h <= SCREEN[1] else None
+    return (x, y, w, h) if x >= ax and y >= ay and x + w <= ax + aw and y + h <= ay + ah else None
 
 
 def case_tall_report_on_screen(display):
-    """A report taller than the screen: the whole frame, caption and close
-    button included, ends up on the screen."""
+    """A report taller than the screen, at the usual and at twice the usual
+    DPI: the whole frame, caption and close button included, ends up on the
+    screen, and reaches its bottom edge."""
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "tall.mp3")
         with open(path, "wb") as f:
-            f.write(tall_report(120))
-        process, wid = viewer(display, path)
-        try:
-            display.wait_for(lambda: frame_inside(display, wid), 10,
-                             "frame not inside %dx%d: %r" % (SCREEN + (display.prop(wid, "_NET_FRAME_EXTENTS"),)))
-            x, y, w, h = display.frame(wid)
-            print("frame %dx%d at %d,%d" % (w, h, x, y))
-            # And stays there.
-            time.sleep(0.5)
-            check(frame_inside(display, wid), "the frame left the screen: %r" % (display.frame(wid),))
-        finally:
-            display.activate(wid)
-            display.x("xdotool", "key", "Escape")
-        ends(process, 0, 10, "Escape")
+            f.write(tall_report(300))
+        for dpi in (96, 192):
+            subprocess.run(["xrdb", "-merge"], input="Xft.dpi: %d\n" % dpi, text=True, env=display.env, check=True)
+            process, wid = viewer(display, path)
+            try:
+                try:
+                    display.wait_for(lambda: frame_inside(display, wid), WAIT, "")
+                except Failure:
+                    raise Failure("%d dpi: frame %r not inside %r" % (dpi, display.frame(wid), work_area(display)))
+                x, y, w, h = display.frame(wid)
+                print("%d dpi: frame %dx%d at %d,%d in %r" % (dpi, w, h, x, y, work_area(display)))
+                # One physical pixel may go to rounding at twice the DPI.
+                check(work_area(display)[3] - h <= 2, "%d dpi: the frame stops short of the edge: %d of %d" % (
+                    dpi, h, work_area(display)[3]))
+                holds(lambda: frame_inside(display, wid), 0.5, "%d dpi: the frame left the screen: %r" % (
+                    dpi, display.frame(wid)))
+            finally:
+                display.activate(wid)
+                display.x("xdotool", "key", "Escape")
+            ends(process, 0, 10, "Escape")
 
 
 if __name__ == "__main__":
