@@ -94,27 +94,29 @@ void SayOnStderr(std::string_view text) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-std::string PlatformList(std::string_view named, bool wayland_reachable) {
+std::string PlatformList(std::string_view named, bool x_reachable, bool wayland_reachable) {
   const std::string wanted = named.empty() ? std::string(kX) + ";" + std::string(kWayland) : std::string(named);
   const std::vector<std::string_view> entries = Entries(wanted);
   if (std::ranges::any_of(entries, Serverless)) return wanted;
   std::string list;
   bool x = false;
   for (std::string_view entry : entries) {
-    if (Wayland(entry) && !wayland_reachable) continue;
+    if ((Wayland(entry) && !wayland_reachable) || (Name(entry) == kX && !x_reachable)) continue;
     x = x || Name(entry) == kX;
     list.append(entry).append(";");
   }
-  if (!x) list.append(kX).append(";");
+  if (!x && x_reachable) list.append(kX).append(";");
   return list.append(kFallback);
 }
 
 std::unique_ptr<QApplication> StartQt(int& argc, char** argv, std::string_view unshown, int exit_status) {
   const char* named = std::getenv("QT_QPA_PLATFORM");
+  const char* x_display = std::getenv("DISPLAY");
   const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
   const bool wayland_reachable =
       std::getenv("XDG_RUNTIME_DIR") != nullptr || (wayland_display != nullptr && *wayland_display == '/');
-  const std::string list = PlatformList(named != nullptr ? named : "", wayland_reachable);
+  const std::string list =
+      PlatformList(named != nullptr ? named : "", x_display != nullptr && *x_display != '\0', wayland_reachable);
   const bool fallback_is_ours = named == nullptr || !std::ranges::any_of(Entries(named), Serverless);
   setenv("QT_QPA_PLATFORM", list.c_str(), 1);
   DropUnusableScaleFactor();
@@ -140,7 +142,7 @@ std::unique_ptr<QApplication> StartQt(int& argc, char** argv, std::string_view u
 
   const std::lock_guard lock(held_mutex);
   if (fallback_is_ours && QGuiApplication::platformName() == QLatin1String(kFallback.data())) {
-    const std::string reason = held.empty() ? std::string("no display answered") : FirstLine(held.front().message);
+    const std::string reason = held.empty() ? std::string("no display is set") : FirstLine(held.front().message);
     held.clear();
     app.reset();
     SayOnStderr(std::string(unshown) + ": " + reason);

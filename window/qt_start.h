@@ -12,14 +12,14 @@
 namespace vorlane {
 
 // The platforms Qt is to try, in order, given the user's QT_QPA_PLATFORM
-// ("" when unset) and whether a Wayland compositor can be named at all
-// (libwayland finds none without XDG_RUNTIME_DIR, and says so). Only on X
-// can a window keep itself above the others, so X (a Wayland session's
-// Xwayland too) comes before the compositor itself; a platform the user
-// names comes first, with X kept as a fallback. Last comes Qt's offscreen
-// platform, which always starts: Qt aborts when none does. A serverless
-// platform the user names is left as it is.
-std::string PlatformList(std::string_view named, bool wayland_reachable);
+// ("" when unset) and which displays the environment can name at all (Qt
+// and libwayland only complain when there is none). Only on X can a window
+// keep itself above the others, so X (a Wayland session's Xwayland too)
+// comes before the compositor itself; a platform the user names comes
+// first, with X kept as a fallback. Last comes Qt's offscreen platform,
+// which always starts: Qt aborts when none does. A serverless platform the
+// user names is left as it is.
+std::string PlatformList(std::string_view named, bool x_reachable, bool wayland_reachable);
 
 // Qt on the first platform that comes up. Null when that is only the
 // offscreen fallback: then one line on stderr says `unshown` and what

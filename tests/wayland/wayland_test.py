@@ -77,7 +77,7 @@ def case_native_without_x(weston):
     wait_for(lambda: CAPTION in weston.toplevels(), 10 * SLOWER, "no toplevel %r: %r" % (CAPTION, weston.toplevels()))
     # The session closing it, as the compositor has no pointer to click with.
     process.send_signal(signal.SIGTERM)
-    ends(process, 0, 5, "closed")
+    ends(process, -signal.SIGTERM, 5, "closed")
     wait_for(lambda: CAPTION not in weston.toplevels(), 5 * SLOWER, "the toplevel is still there")
 
 
@@ -99,7 +99,7 @@ def case_xwayland_is_preferred(weston):
                  "weston lists no top-level window %r: %r" % (CAPTION, weston.toplevels()))
     finally:
         process.send_signal(signal.SIGTERM)
-    ends(process, 0, 5, "closed")
+    ends(process, -signal.SIGTERM, 5, "closed")
 
 
 def case_nothing_to_show_wakes_no_xwayland(weston):
