@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The window system holds the viewer to the screen it appears on: a report
+// The window system holds the viewer to the screen it is on: a report
 // larger than the screen gives a window inside it, and the text scrolls in
-// the direction that was cut, and only then. Run on a desktop-sized and on
-// an 800 x 600 screen.
+// the direction that was cut, and only then. On a desktop-sized and on a
+// small screen, and moved from one to the other.
 #include <gtest/gtest.h>
 
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -36,10 +37,18 @@ TagState Tall(int lines) {
 
 int Bar(const TForm1& form) { return form.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, form.Memo1); }
 
+// Puts the form on the named screen, as a user moving it there does.
+void MoveTo(TForm1& form, const TestScreen& to) {
+  QScreen* screen = ScreenNamed(to.name);
+  ASSERT_NE(screen, nullptr) << to.name;
+  form.windowHandle()->setScreen(screen);
+  form.move(screen->availableGeometry().topLeft());
+  ASSERT_EQ(form.screen(), screen);
+}
+
 // The frame, caption and all, lies on the screen's available area.
 void ExpectFrameOnScreen(TForm1& form, const char* what) {
   ShowAndSettle(form);
-  EXPECT_EQ(form.screen()->geometry(), TestScreen()) << what;
   EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()))
       << what << ": frame " << form.frameGeometry().x() << "," << form.frameGeometry().y() << " "
       << form.frameGeometry().width() << "x" << form.frameGeometry().height();
@@ -75,27 +84,53 @@ TEST(HeldToTheScreen, AReportLargerThanTheScreenGivesAWindowInsideIt) {
       {"tall", Tall(300), false, true},
       {"wide and tall", [] { TagState s = Tall(300); s.Title = std::string(3000, 'W'); return s; }(), true, true},
   };
-  for (Case& c : cases) {
-    TForm1 form(c.state, "/x.mp3");
-    const QSize most = form.MaxTrackingSize();
-    EXPECT_LT(most.width(), TestScreen().width()) << c.what << ": room is left for the frame";
-    EXPECT_LT(most.height(), TestScreen().height()) << c.what;
-    if (c.wide) {
-      EXPECT_EQ(form.OuterWidth(), most.width()) << c.what;
+  for (const TestScreen& on : kTestScreens) {
+    for (Case& c : cases) {
+      const std::string what = std::string(c.what) + " on " + on.name;
+      TForm1 form(c.state, "/x.mp3");
+      MoveTo(form, on);
+      const QSize most = form.MaxTrackingSize();
+      EXPECT_LT(most.width(), on.geometry.width()) << what << ": room is left for the frame";
+      EXPECT_LT(most.height(), on.geometry.height()) << what;
+      if (c.wide) {
+        EXPECT_EQ(form.OuterWidth(), most.width()) << what;
+      }
+      if (c.tall) {
+        EXPECT_EQ(form.OuterHeight(), most.height()) << what;
+      } else {
+        // The direction that fits keeps the sizing rule, with room for the bar.
+        EXPECT_EQ(form.OuterHeight(), LinesHeight(form) + Bar(form)) << what;
+      }
+      EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), c.wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff)
+          << what;
+      EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), c.tall ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff)
+          << what;
+      ExpectFrameOnScreen(form, what.c_str());
+      ExpectEverythingReachable(form, what.c_str());
     }
-    if (c.tall) {
-      EXPECT_EQ(form.OuterHeight(), most.height()) << c.what;
-    } else {
-      // The direction that fits keeps the sizing rule, with room for the bar.
-      EXPECT_EQ(form.OuterHeight(), LinesHeight(form) + Bar(form)) << c.what;
-    }
-    EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), c.wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff)
-        << c.what;
-    EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), c.tall ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff)
-        << c.what;
-    ExpectFrameOnScreen(form, c.what);
-    ExpectEverythingReachable(form, c.what);
   }
+}
+
+// Moved, shown, to a screen of another size and pixel density, and back: the
+// rule is applied again for the screen it is on, and every line can be
+// reached there.
+TEST(HeldToTheScreen, AWindowMovedToAnotherScreenIsFittedForIt) {
+  const TagState tall = Tall(40);
+  TForm1 form(tall, "/x.mp3");
+  MoveTo(form, kDeskScreen);
+  ShowAndSettle(form);
+  const QSize on_desk = form.size();
+  EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "fits the desktop screen";
+  MoveTo(form, kSmallScreen);
+  QCoreApplication::processEvents();
+  EXPECT_LE(form.OuterHeight(), form.MaxTrackingSize().height());
+  EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << "held to the small screen";
+  ExpectFrameOnScreen(form, "moved to the small screen");
+  ExpectEverythingReachable(form, "moved to the small screen");
+  MoveTo(form, kDeskScreen);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.size(), on_desk) << "back on the desktop screen, the size it had there";
+  ExpectEveryLineFits(form, "moved back");
 }
 
 // The width read back, not the width asked for, is what later lines are

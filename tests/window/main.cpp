@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Runs the widget tests inside one QApplication on the offscreen platform,
-// on a screen of the size tests/window/screens.h says.
+// on the screens tests/window/screens.h names.
 #include <gtest/gtest.h>
 
 #include <QApplication>
