@@ -30,7 +30,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples"))
 from xdisplay import Display, Failure, check  # noqa: E402
+from id3_bytes import AUDIO_FRAME, V2_HEADER, frame, text_frame, v1_record  # noqa: E402,F401
 
 GUARD = 30  # seconds any one run may take
 SANITIZER_EXIT = 99
@@ -44,25 +46,7 @@ NO_TAG = "no ID3v1 or ID3v2 tag found"
 
 # ---------------------------------------------------------------- file bytes
 
-def frame(ident, body, size=None):
-    """Identifier, 32-bit big-endian size, two flag bytes, body."""
-    n = len(body) if size is None else size
-    return ident + n.to_bytes(4, "big") + b"\0\0" + body
-
-
-def text_frame(ident, text):
-    return frame(ident, b"\0" + text)  # encoding byte 0: single-byte text
-
-
-def v1_record(title=b"", artist=b"", genre=255):
-    """"TAG", title 30, artist 30, album 30, year 4, comment 30, genre 1."""
-    fixed = lambda s, w: s[:w].ljust(w, b"\0")
-    return (b"TAG" + fixed(title, 30) + fixed(artist, 30) + fixed(b"", 30) + fixed(b"", 4)
-            + fixed(b"", 30) + bytes([genre]))
-
-
-V2_HEADER = b"ID3\x03\0\0\0\0\0\0"
-AUDIO = b"\xFF\xFB\x90\x64" + b"\0" * 413
+AUDIO = AUDIO_FRAME
 TAGGED = V2_HEADER + text_frame(b"TIT2", b"Bad Input Song") + b"\0" * 64 + AUDIO * 2 + v1_record(b"V1 Title")
 
 

@@ -8,30 +8,16 @@ Usage: check_corpus.py VORLANE_REPORT GENRE_TABLE [MUTANTS_PER_FILE]"""
 import os
 import random
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 
 import reference
 
-AUDIO = (b"\xFF\xFB\x90\x64" + b"\x00" * 413) * 12
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples"))
+from id3_bytes import AUDIO_FRAME, frame, v1_record, v2_tag  # noqa: E402
 
-
-def frame(ident: bytes, body: bytes) -> bytes:
-    return ident + struct.pack(">I", len(body)) + b"\x00\x00" + body
-
-
-def v2_tag(frames: bytes, version: int = 3, padding: int = 0) -> bytes:
-    n = len(frames) + padding
-    size = bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
-    return b"ID3" + bytes([version, 0, 0]) + size + frames + b"\x00" * padding
-
-
-def v1_record(title=b"", artist=b"", album=b"", year=b"", comment=b"", genre=255) -> bytes:
-    pad = lambda s, w: s[:w] + b"\x00" * (w - len(s[:w]))
-    return b"TAG" + pad(title, 30) + pad(artist, 30) + pad(album, 30) + pad(year, 4) + \
-        pad(comment, 30) + bytes([genre])
+AUDIO = AUDIO_FRAME * 12
 
 
 def run(*cmd):

@@ -15,9 +15,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-sys.path.insert(0, os.path.join(HERE, "..", "badinput"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
 from xdisplay import SLOWER, WINDOW_MANAGERS, Display, Failure, check, ends, run_case  # noqa: E402
-from bad_input import AUDIO, V2_HEADER, frame, text_frame  # noqa: E402
+from id3_bytes import AUDIO_FRAME, V2_HEADER, frame, text_frame  # noqa: E402
 
 CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]
 SAMPLE = os.path.join(HERE, "..", "..", "samples", "sample.mp3")
@@ -189,7 +189,7 @@ def case_shade(display):
 
 
 def tall_report(lines):
-    return V2_HEADER + text_frame(b"TIT2", b"Tall") + frame(b"COMM", b"\0eng\0" + b"line\r\n" * lines) + AUDIO
+    return V2_HEADER + text_frame(b"TIT2", b"Tall") + frame(b"COMM", b"\0eng\0" + b"line\r\n" * lines) + AUDIO_FRAME
 
 
 def work_area(display):

@@ -17,9 +17,10 @@ import threading
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "badinput"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
 from xdisplay import SLOWER, Display, Failure, check, ends, run_named_case  # noqa: E402
-from bad_input import (AUDIO, V2_HEADER, frame, text_frame,  # noqa: E402
-                       twelve_big_frames, twelve_frames_of_line_breaks)
+from id3_bytes import AUDIO_FRAME, V2_HEADER, frame  # noqa: E402
+from bad_input import twelve_big_frames, twelve_frames_of_line_breaks  # noqa: E402
 
 CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]
 BOX_CAPTION = "Vorlane"
@@ -282,7 +283,7 @@ def crafted_report():
     """130 KB: a title of 65 534 characters and 65 000 line breaks; the
     comment ends in a letter, so the trim leaves its line breaks."""
     return (V2_HEADER + frame(b"TIT2", b"\0" + b"W" * 65534)
-            + frame(b"COMM", b"\0eng\0" + b"\n" * 65000 + b"x") + AUDIO)
+            + frame(b"COMM", b"\0eng\0" + b"\n" * 65000 + b"x") + AUDIO_FRAME)
 
 
 def with_file(data, act):

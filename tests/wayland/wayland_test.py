@@ -17,7 +17,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
 from xdisplay import SLOWER, check, ends, run_named_case, wait_for  # noqa: E402
+from id3_bytes import AUDIO_FRAME, V2_HEADER, frame  # noqa: E402
 
 CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]
 SAMPLE = os.path.join(HERE, "..", "..", "samples", "sample.mp3")
@@ -129,8 +131,7 @@ def tall_file(tmp):
     path = os.path.join(tmp, "tall.mp3")
     body = b"\0eng\0" + b"line\r\n" * 120
     with open(path, "wb") as f:
-        f.write(b"ID3\x03\0\0\0\0\0\0" + b"COMM" + len(body).to_bytes(4, "big") + b"\0\0" + body
-                + b"\xFF\xFB\x90\x64" + b"\0" * 413)
+        f.write(V2_HEADER + frame(b"COMM", body) + AUDIO_FRAME)
     return path
 
 
