@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window/Unit1.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
@@ -38,6 +39,9 @@ constexpr int kFontPoints = 8;
 // Any text gives the line height; this one reaches above and below.
 constexpr char kLineHeightSample[] = "Wj";
 constexpr char kAccessibleNamePrefix[] = "ID3 tags of ";
+// The tooltip colours Qt has of its own, where the desktop gave it none.
+const QColor kQtTooltipBase(255, 255, 220);
+const QColor kQtTooltipText(Qt::black);
 
 // To the user a small tool window: above the others, a caption with only a
 // close button, not resizable (its fixed size). To the window manager an
@@ -237,9 +241,23 @@ void TForm1::AlignMemo() { Memo1->setGeometry(rect()); }
 
 void TForm1::ApplyTooltipColours() {
   const QPalette tips = QToolTip::palette();
+  QColor base = tips.color(QPalette::ToolTipBase);
+  QColor text = tips.color(QPalette::ToolTipText);
+  // Qt has the desktop's tooltip colours from KDE's colour scheme (the
+  // [Colors:Tooltip] group of kdeglobals) and from the platforms that have
+  // them. A GTK theme (GNOME, Xfce) draws its tooltips from its own style
+  // sheet, which Qt 6.4 does not read: there the tooltip palette keeps Qt's
+  // light yellow even where the theme is dark and its tooltips are too. On
+  // such a desktop its window colours stand in.
+  const QPalette desktop = QApplication::palette();
+  const bool dark = desktop.color(QPalette::Window).lightness() < desktop.color(QPalette::WindowText).lightness();
+  if (dark && base == kQtTooltipBase && text == kQtTooltipText) {
+    base = desktop.color(QPalette::Window);
+    text = desktop.color(QPalette::WindowText);
+  }
   QPalette palette = Memo1->palette();
-  palette.setColor(QPalette::Base, tips.color(QPalette::ToolTipBase));
-  palette.setColor(QPalette::Text, tips.color(QPalette::ToolTipText));
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::Text, text);
   Memo1->setPalette(palette);
 }
 

@@ -125,6 +125,33 @@ TEST(ViewerTheme, TooltipColoursFollowAPaletteChange) {
   QApplication::setPalette(app_before);
 }
 
+// Where the desktop gave Qt no tooltip colours (a GTK theme), Qt's light
+// yellow is not taken on a dark desktop: its window colours are.
+TEST(ViewerTheme, ADarkDesktopWithoutTooltipColoursGivesADarkView) {
+  const QPalette app_before = QApplication::palette();
+  const QPalette tips_before = QToolTip::palette();
+  ASSERT_EQ(tips_before.color(QPalette::ToolTipBase), QColor(255, 255, 220)) << "Qt's own tooltip colour";
+  struct Case {
+    const char* what;
+    QColor window, window_text, base, text;
+  } cases[] = {
+      {"dark", QColor(0x32, 0x32, 0x32), QColor(0xF0, 0xF0, 0xF0), QColor(0x32, 0x32, 0x32), QColor(0xF0, 0xF0, 0xF0)},
+      {"light", QColor(0xEF, 0xEF, 0xEF), Qt::black, QColor(255, 255, 220), Qt::black},
+  };
+  for (const Case& c : cases) {
+    QPalette app = app_before;
+    app.setColor(QPalette::Window, c.window);
+    app.setColor(QPalette::WindowText, c.window_text);
+    QApplication::setPalette(app);
+    QToolTip::setPalette(tips_before);
+    const TagState state = BothTags();
+    TForm1 form(state, "/x.mp3");
+    EXPECT_EQ(form.Memo1->palette().color(QPalette::Base), c.base) << c.what;
+    EXPECT_EQ(form.Memo1->palette().color(QPalette::Text), c.text) << c.what;
+  }
+  QApplication::setPalette(app_before);
+}
+
 // A CJK file name split over lines: its glyphs come from a fallback font
 // taller than the window's, yet every line is one "Wj" line high.
 TEST(ViewerLineHeight, FallbackFontLinesKeepTheLineHeight) {
