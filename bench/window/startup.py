@@ -5,6 +5,9 @@ vorlane beside a bare Qt 6 window showing the same text (and zenity
 --text-info / kid3-qt when installed), measured from outside in Xvfb with
 openbox.
 
+Each program runs RUNS times (40 unless given), the programs taking turns;
+the medians are printed.
+
 Usage: startup.py BUILD_DIR [RUNS]   (BUILD_DIR holds window/vorlane,
 bench/window/vorlane_bare_window and vorlane-report)
 """
@@ -69,7 +72,7 @@ def one_run(env, argv, title):
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 40
     with tempfile.TemporaryDirectory() as tmp:
         report = os.path.join(build, "vorlane-report")
         text = os.path.join(tmp, "report.txt")
@@ -89,16 +92,20 @@ def main():
             programs.append(("kid3-qt", ["kid3-qt", sample], "kid3|Kid3"))
         env, servers = start_display()
         try:
-            results = {}
             for name, argv, title in programs:
                 one_run(env, argv, title)  # warm the caches
-                times, peaks = [], []
-                for _ in range(runs):
+            # Round by round, each program in turn, so that whatever else
+            # the machine does weighs on all of them alike.
+            times = {name: [] for name, _, _ in programs}
+            peaks = {name: [] for name, _, _ in programs}
+            for _ in range(runs):
+                for name, argv, title in programs:
                     t, m = one_run(env, argv, title)
                     if t is not None:
-                        times.append(t)
-                        peaks.append(m)
-                results[name] = (statistics.median(times), max(peaks)) if times else None
+                        times[name].append(t)
+                        peaks[name].append(m)
+            results = {name: (statistics.median(times[name]), max(peaks[name])) if times[name] else None
+                       for name, _, _ in programs}
         finally:
             for s in servers:
                 s.terminate()
