@@ -188,9 +188,48 @@ def case_tall_report_on_kwin(_):
               % ((w, h, KWIN_TITLE_BAR) + OUTPUT))
 
 
+def case_on_xwayland_under_mutter(_):
+    """GNOME's own session: a Wayland compositor with Xwayland. The viewer
+    goes to Xwayland, comes up above and focused, and a report taller than
+    the output is held to it, frame and all."""
+    with tempfile.TemporaryDirectory(prefix="vorlane-mutter-x-") as tmp:
+        os.chmod(tmp, 0o700)
+        seen = os.path.join(tmp, "seen")
+        script = os.path.join(tmp, "session.sh")
+        # Once mutter has framed and focused it, what X says of the window.
+        with open(script, "w") as f:
+            f.write("%s %s 2>/dev/null & p=$!\n"
+                    "for i in $(seq 1200); do\n"
+                    "  w=$(xdotool search --onlyvisible --name %s 2>/dev/null | head -n1)\n"
+                    "  [ -n \"$w\" ] && xprop -id $w _NET_WM_STATE | grep -q FOCUSED && break; sleep 0.05\n"
+                    "done\n"
+                    "{ echo \"DISPLAY=$DISPLAY\"; xwininfo -id $w; xprop -id $w _NET_FRAME_EXTENTS _NET_WM_STATE; }"
+                    " >%s\n"
+                    "kill -TERM $p; wait $p\n" % (shlex.quote(VORLANE), shlex.quote(tall_file(tmp)),
+                                                    shlex.quote("^%s$" % CAPTION), shlex.quote(seen)))
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env["XDG_RUNTIME_DIR"] = tmp
+        subprocess.run(["dbus-run-session", "--", "mutter", "--headless", "--wayland", "--virtual-monitor",
+                        "%dx%d" % OUTPUT, "--wayland-display", "wayland-vorlane", "--", "sh", script], env=env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=150)
+        check(os.path.exists(seen), "the compositor did not start the session")
+        with open(seen) as f:
+            said = f.read()
+    print(said)
+    check(re.search(r"DISPLAY=:\d+", said), "mutter set no DISPLAY")
+    check("_NET_WM_STATE_ABOVE" in said and "_NET_WM_STATE_FOCUSED" in said, "not above and focused: " + said)
+    value = lambda key: int(re.search(key + r":\s*(-?\d+)", said).group(1))
+    left, right, top, bottom = [int(v) for v in re.search(r"_NET_FRAME_EXTENTS\(CARDINAL\) = ([\d, ]+)", said)
+                                .group(1).split(",")]
+    x, y = value("Absolute upper-left X") - left, value("Absolute upper-left Y") - top
+    w, h = value("Width") + left + right, value("Height") + top + bottom
+    check(x >= 0 and y >= 0 and x + w <= OUTPUT[0] and y + h <= OUTPUT[1],
+          "frame %dx%d at %d,%d on a %dx%d output" % ((w, h, x, y) + OUTPUT))
+
+
 WITH_XWAYLAND = {"xwayland_is_preferred", "nothing_to_show_wakes_no_xwayland"}
 
-OWN_COMPOSITOR = {"tall_report_on_mutter", "tall_report_on_kwin"}
+OWN_COMPOSITOR = {"tall_report_on_mutter", "tall_report_on_kwin", "on_xwayland_under_mutter"}
 
 if __name__ == "__main__":
     sys.exit(run_named_case(globals(), lambda name: None if name in OWN_COMPOSITOR
