@@ -165,10 +165,11 @@ class Display:
         self.wm_log.close()
 
     def x(self, *args):
+        """What an X tool prints; a Failure naming it when it hangs."""
         try:
-            return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=5).stdout
+            return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=10).stdout
         except subprocess.TimeoutExpired:
-            return ""
+            raise Failure("%s did not finish within 10 s" % " ".join(args))
 
     def wait_for(self, test, seconds, message):
         return wait_for(test, seconds, message)

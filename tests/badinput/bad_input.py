@@ -371,7 +371,8 @@ def viewer_case(display, shots, work, case, arg, cwd):
                     seen, wid = ("box" if caption == BOX_CAPTION else "window"), w
             time.sleep(0.1)
         if seen != "nothing":
-            time.sleep(0.3)  # let it draw
+            # Focused, it has handled what came before: its first paint too.
+            display.activate(wid)
             if shots:
                 slug = re.sub(r"[^a-z0-9]+", "-", name.lower()).strip("-")
                 display.x("import", "-window", "root", os.path.join(shots, slug + ".png"))

@@ -58,7 +58,7 @@ def case_window_properties(display):
     # The window manager placed it somewhere on the screen, not at the corner.
     check(x >= 0 and y >= 0, "placed off screen at %d,%d" % (x, y))
     process.terminate()
-    process.wait(5)
+    ends(process, -signal.SIGTERM, 5, "SIGTERM")
 
 
 def double_click_text(display, wid):
@@ -388,7 +388,8 @@ def case_without_display(_display):
         ([SAMPLE], named_wayland, 0, "needs a desktop display"),
     ]
     for args, extra, status, said in runs:
-        p = subprocess.run([VORLANE] + args, env=dict(env, **extra), capture_output=True, text=True, timeout=10)
+        p = subprocess.run([VORLANE] + args, env=dict(env, **extra), capture_output=True, text=True,
+                           timeout=10 * SLOWER)
         what = "%s with %s" % (args, extra)
         check(p.returncode == status, "%s: status %s, expected %s; stderr %r" % (what, p.returncode, status, p.stderr))
         lines = p.stderr.splitlines()

@@ -114,8 +114,11 @@ def case_nothing_to_show_wakes_no_xwayland(weston):
         process = subprocess.Popen([VORLANE, untagged], env=weston.env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         ends(process, 0, 10, "untagged file")
-        time.sleep(0.5)
-        check(not weston.xwayland_running(), "Xwayland was started for nothing")
+        # weston logs the start of an Xwayland it was asked for a moment later.
+        end = time.monotonic() + 0.5
+        while time.monotonic() < end:
+            check(not weston.xwayland_running(), "Xwayland was started for nothing")
+            time.sleep(0.05)
 
 
 # A report taller than the 1280 x 800 output, under the compositors of GNOME
