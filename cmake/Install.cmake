@@ -3,6 +3,7 @@
 # the same install. Included from the top-level CMakeLists.txt after the
 # targets.
 include(GNUInstallDirs)
+include(cmake/ReleaseDate.cmake)
 
 # Folders the install makes get the usual modes whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -32,7 +33,7 @@ if(TARGET vorlane)
   install(FILES resources/vorlane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 
-# The manual pages name the version in their header. A package compresses
+# The manual pages name the version and the release's date in their header. A package compresses
 # them (dh_compress); a plain install leaves them as they are.
 foreach(page IN LISTS vorlane_man_pages)
   configure_file("resources/man/${page}.in" "${CMAKE_CURRENT_BINARY_DIR}/man/${page}" @ONLY)

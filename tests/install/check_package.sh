@@ -170,7 +170,7 @@ check_contents() {
   grep -qv '^root/root$' <<<"$(dpkg-deb -c "$deb" | awk '{ print $2 }')" && fail "package files are not owned by root"
   # Dated by the changelog, whenever it is built.
   local released
-  released=$(TZ=UTC0 date -d "@$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)" '+%F %T')
+  released=$(changelog_date '+%F %T')
   [ "$(package_times "$deb")" = "$released" ] || fail "the package's times are not the changelog's: $(package_times "$deb" | head -3)"
 
   local unpacked=$work/unpacked

@@ -14,6 +14,12 @@ need() { command -v "$1" >/dev/null || { fail "$1 is not installed"; return 1; }
 # Who answers for the program, named the same in every file that names them.
 maintainer="Vorlane developers <maintainers@vorlane.example.org>"
 
+# When the newest release in debian/changelog was made, in UTC, as date(1)
+# formats it (by default YYYY-MM-DD).
+changelog_date() {  # [+format]
+  TZ=UTC0 date -d "@$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)" "${1:-+%F}"
+}
+
 # Every file an install puts down, relative to the prefix, with its mode;
 # each manual page is NAME.1 followed by MAN_SUFFIX.
 expected_files() {  # with-window(yes|no) man-suffix
