@@ -21,19 +21,24 @@ changelog_date() {  # [+format]
 }
 
 # Every file an install puts down, relative to the prefix, with its mode;
-# each manual page is NAME.1 followed by MAN_SUFFIX.
-expected_files() {  # with-window(yes|no) man-suffix
+# each manual page is NAME.1 followed by MAN_SUFFIX. vorlane-report's files
+# first, then the window program's.
+report_files() {  # man-suffix
   echo "755 bin/vorlane-report"
-  echo "644 share/man/man1/vorlane-report.1$2"
-  if [ "$1" = yes ]; then
-    echo "755 bin/vorlane"
-    echo "644 share/applications/vorlane.desktop"
-    echo "644 share/icons/hicolor/32x32/apps/vorlane.png"
-    echo "644 share/icons/hicolor/48x48/apps/vorlane.png"
-    echo "644 share/icons/hicolor/scalable/apps/vorlane.svg"
-    echo "644 share/man/man1/vorlane.1$2"
-    echo "644 share/metainfo/org.example.vorlane.metainfo.xml"
-  fi
+  echo "644 share/man/man1/vorlane-report.1$1"
+}
+window_files() {  # man-suffix
+  echo "755 bin/vorlane"
+  echo "644 share/applications/vorlane.desktop"
+  echo "644 share/icons/hicolor/32x32/apps/vorlane.png"
+  echo "644 share/icons/hicolor/48x48/apps/vorlane.png"
+  echo "644 share/icons/hicolor/scalable/apps/vorlane.svg"
+  echo "644 share/man/man1/vorlane.1$1"
+  echo "644 share/metainfo/org.example.vorlane.metainfo.xml"
+}
+expected_files() {  # with-window(yes|no) man-suffix
+  report_files "$2"
+  [ "$1" != yes ] || window_files "$2"
 }
 
 # The same list as found under ROOT/usr.
