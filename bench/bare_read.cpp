@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The least a tag reader can do: read the ID3v2 header and the ID3v1 record.
-// vorlane-report is measured against this.
+// vorlane-report is measured against this, built twice: with the C library
+// alone and with the shared C++ runtime loaded as well.
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -4,10 +4,11 @@
 
   compare_report.py one NAME HYPERFINE_JSON...
       medians per tool over all the runs of every round; vorlane-report
-      against mp3info (goal: at most 1) and against the floor, bare-read
+      against the same reads in a program that loads the C++ runtime (goal:
+      at most 1.15) and against mp3info (goal: at most 1.5)
   compare_report.py many COUNT HYPERFINE_JSON...
       files per second per tool, and vorlane-report against each (goal:
-      mp3info takes at least 1.3 times as long)
+      mp3info and id3v2 -l take at least twice as long)
   compare_report.py memory VORLANE_REPORT BARE_READ FILE...
       peak memory over the first 100 files and over all of them"""
 import json
@@ -29,12 +30,14 @@ def medians(paths):
 
 def one(name, paths):
     runs = medians(paths)
-    bare, mp3info = runs["bare-read"], runs["mp3info"]
+    bare, mp3info = runs["bare-read, C++ runtime"], runs["mp3info"]
+    ours = runs["vorlane-report"]
     print(f"\n{name}")
-    print(f"  {'tool':40} {'median':>9} {'÷ bare':>7} {'÷ mp3info':>10}")
+    print(f"  {'tool':40} {'median':>9} {'÷ bare C++':>11} {'÷ mp3info':>10}")
     for tool, t in runs.items():
-        print(f"  {tool:40} {t * 1e3:7.3f}ms {t / bare:7.2f} {t / mp3info:10.2f}")
-    print(f"  {'vorlane-report ÷ mp3info':40} {runs['vorlane-report'] / mp3info:5.2f}  (goal: at most 1)")
+        print(f"  {tool:40} {t * 1e3:7.3f}ms {t / bare:11.2f} {t / mp3info:10.2f}")
+    print(f"  {'vorlane-report ÷ bare-read, C++ runtime':40} {ours / bare:5.2f}  (goal: at most 1.15)")
+    print(f"  {'vorlane-report ÷ mp3info':40} {ours / mp3info:5.2f}  (goal: at most 1.5)")
 
 
 def many(count, paths):
@@ -43,7 +46,8 @@ def many(count, paths):
     ours = runs["vorlane-report"]
     for tool, t in runs.items():
         print(f"  {tool:22} {t * 1e3:7.1f}ms {count / t:9.0f} {t / ours:17.2f}")
-    print(f"  {'mp3info ÷ vorlane-report':40} {runs['mp3info'] / ours:5.2f}  (goal: at least 1.3)")
+    for tool in ("mp3info", "id3v2 -l"):
+        print(f"  {tool + ' ÷ vorlane-report':40} {runs[tool] / ours:5.2f}  (goal: at least 2)")
 
 
 def peak_kib(cmd):

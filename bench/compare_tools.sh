@@ -4,12 +4,13 @@
 # run. The machine may be shared and noisy, so every tool is timed in several
 # rounds, the tools taking turns, and the median is over all the rounds:
 #   - one file per process (small, 3 GiB sparse, twelve big frames): median
-#     time against mp3info and against the floor, a bare open-read-seek-read
-#     program linked with the C library alone; beside them vorlane-report
-#     loading the shared C++ runtime and a program that does nothing but load
-#     it (what the runtime linked into vorlane-report saves);
+#     time against mp3info and against a bare open-read-seek-read program
+#     that loads the shared C++ runtime as vorlane-report does (goals: at
+#     most 1.5 and 1.15 times theirs); beside them the same bare program
+#     linked with the C library alone, the floor for any reader;
 #   - 10,000 small files in one process each (page cache warm), every tool
-#     given all of them at once: files per second;
+#     given all of them at once: files per second (goal: at least twice
+#     mp3info's and id3v2 -l's);
 #   - peak memory of vorlane-report over 100 and over 10,000 files;
 #   - the in-process cost of the scan and the report.
 # Usage: bench/compare_tools.sh [ROUNDS]   (builds the bench preset first)
@@ -19,8 +20,8 @@ source scripts/deps.sh
 need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev hyperfine python3 time mp3info id3v2 libimage-exiftool-perl
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target vorlane-report vorlane_bare_read vorlane_no_op \
-  vorlane_report_shared_runtime vorlane_scan_bench >/dev/null
+cmake --build --preset bench --target vorlane-report vorlane_bare_read vorlane_bare_read_cxx \
+  vorlane_scan_bench >/dev/null
 bin=$(pwd)/build/bench
 rounds=${1:-5}
 work=$(mktemp -d)
@@ -43,10 +44,9 @@ for file in small sparse bigframes; do
   path="$work/$file.mp3"
   for round in $(seq "$rounds"); do
     time_commands "$work/$file-$round.json" --warmup 3 --min-runs 10 --max-runs 80 \
-      --command-name "no-op, loading the C++ runtime" "$bin/bench/vorlane_no_op" \
-      --command-name "bare-read" "$bin/bench/vorlane_bare_read $path" \
+      --command-name "bare-read, C library alone" "$bin/bench/vorlane_bare_read $path" \
+      --command-name "bare-read, C++ runtime" "$bin/bench/vorlane_bare_read_cxx $path" \
       --command-name "vorlane-report" "$bin/vorlane-report $path" \
-      --command-name "vorlane-report, shared C++ runtime" "$bin/bench/vorlane_report_shared_runtime $path" \
       --command-name "mp3info" "mp3info $path" \
       --command-name "id3v2 -l" "id3v2 -l $path"
   done

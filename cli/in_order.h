@@ -4,12 +4,15 @@
 // reported file by file in the order given.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,31 +26,39 @@ struct InOrderLimits {
   std::size_t batch_size = std::numeric_limits<std::size_t>::max();
 };
 
+// Thrown by make() when it is not alone and an item failed for want of what
+// the other threads hold meanwhile (file descriptors, say): the threads stop,
+// and the calling thread makes that item and every one after it alone.
+struct Crowded {};
+
 // Takes items with take(item) until it returns false, makes each into a slot
-// with make(context, item, slot), and gives the slots to emit(item, slot) on
-// the calling thread in the order the items were taken. make() runs on the
-// threads, each with a Context of its own, and returns what the slot now
-// holds (in bytes, say). Items are taken a batch at a time, so the threads
-// meet seldom; a batch whose slots pass limits.batch_size is finished by the
-// calling thread as it emits them, so what waits to be emitted stays under
-// limits.batches * (limits.batch_size + the largest slot), however many
-// items there are.
+// with make(context, item, slot, alone), and gives the slots to
+// emit(item, slot) on the calling thread in the order the items were taken.
+// make() runs on the threads, each with a Context of its own, and returns
+// what the slot now holds (in bytes, say); `alone` tells it that no other
+// thread makes an item meanwhile. Items are taken a batch at a time, so the
+// threads meet seldom; a batch whose slots pass limits.batch_size is
+// finished by the calling thread as it emits them, so what waits to be
+// emitted stays under limits.batches * (limits.batch_size + the largest
+// slot), however many items there are.
 //
-// An exception from any of the three, on any thread, stops every thread and
-// leaves the call once they are joined; what was emitted before it stays
-// emitted.
+// Threads that cannot be started are done without: with none, the calling
+// thread does all. An exception from any of the three, on any thread, but
+// Crowded, stops every thread and leaves the call once they are joined; what
+// was emitted before it stays emitted.
 template <class Item, class Slot, class Context, class Take, class Make, class Emit>
 void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
   Context own;
-  if (limits.threads == 0 || limits.batch == 0 || limits.batches == 0) {
+  // The calling thread alone, from wherever the taking stands.
+  const auto alone = [&] {
     Item item{};
     Slot slot{};
     while (take(item)) {
-      make(own, item, slot);
+      make(own, item, slot, true);
       emit(item, slot);
     }
-    return;
-  }
+  };
+  if (limits.threads == 0 || limits.batch == 0 || limits.batches == 0) return alone();
 
   struct Batch {
     std::vector<Item> items;
@@ -66,8 +77,17 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
   std::size_t taken = 0;
   std::size_t emitted = 0;
   bool all_taken = false;
-  std::exception_ptr failure;  // the first a thread caught
-  std::stop_source stop;       // ends every wait and every batch being made
+  std::atomic<bool> crowded = false;  // the threads are to end: see Crowded
+  std::exception_ptr failure;         // the first a thread caught
+  std::stop_source stop;              // ends every wait and every batch being made
+  const auto crowd_out = [&] {
+    {
+      const std::lock_guard guard(lock);
+      crowded = true;
+    }
+    freed.notify_all();
+    done.notify_one();
+  };
 
   const auto work = [&] {
     try {
@@ -77,8 +97,9 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
         Batch* batch = nullptr;
         {
           std::unique_lock guard(lock);
-          const bool free = freed.wait(guard, stopping, [&] { return all_taken || taken < emitted + ring.size(); });
-          if (!free || all_taken) return;
+          const bool free =
+              freed.wait(guard, stopping, [&] { return all_taken || crowded || taken < emitted + ring.size(); });
+          if (!free || all_taken || crowded) return;
           batch = &ring[taken % ring.size()];
           // Taken under the lock, so the order taken is the order emitted.
           batch->items.clear();
@@ -91,12 +112,18 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
           }
           ++taken;
         }
-        // The batch is this thread's alone until it is marked done.
+        // The batch is this thread's alone until it is marked done; what is
+        // left of it when the threads are crowded out the caller makes.
         std::size_t held = 0;
         batch->made = 0;
-        while (batch->made < batch->items.size() && held <= limits.batch_size && !stopping.stop_requested()) {
-          held += make(context, batch->items[batch->made], batch->slots[batch->made]);
-          ++batch->made;
+        try {
+          while (batch->made < batch->items.size() && held <= limits.batch_size && !crowded &&
+                 !stopping.stop_requested()) {
+            held += make(context, batch->items[batch->made], batch->slots[batch->made], false);
+            ++batch->made;
+          }
+        } catch (const Crowded&) {
+          crowd_out();
         }
         {
           const std::lock_guard guard(lock);
@@ -117,21 +144,54 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
   std::vector<std::jthread> pool;
   try {
     pool.reserve(limits.threads);
-    for (unsigned t = 0; t < limits.threads; ++t) pool.emplace_back(work);
+    for (unsigned t = 0; t < limits.threads; ++t) {
+      try {
+        pool.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // the threads or the memory a process may have
+      } catch (const std::bad_alloc&) {
+        break;
+      }
+    }
+    if (pool.empty()) return alone();
     const std::stop_token stopping = stop.get_token();
+    // Once crowded, the threads are joined: each marks done the batch it
+    // took, and the calling thread emits the batches and makes the rest
+    // alone.
+    const auto join = [&] {
+      pool.clear();
+      if (failure) std::rethrow_exception(failure);
+    };
     for (;;) {
       Batch* batch = nullptr;
       {
         std::unique_lock guard(lock);
         Batch& next = ring[emitted % ring.size()];
-        done.wait(guard, stopping, [&] { return next.done || (all_taken && emitted == taken); });
+        done.wait(guard, stopping, [&] { return next.done || (all_taken && emitted == taken) || crowded; });
         if (failure) std::rethrow_exception(failure);
-        if (!next.done) break;
-        batch = &next;
+        if (next.done) {
+          batch = &next;
+        } else if (!crowded) {
+          break;
+        }
+      }
+      if (!batch) {
+        join();
+        if (emitted < taken) continue;
+        if (!all_taken) alone();
+        break;
       }
       // No thread touches a done batch until it is emitted.
       for (std::size_t i = 0; i < batch->items.size(); ++i) {
-        if (i >= batch->made) make(own, batch->items[i], batch->slots[i]);
+        if (i >= batch->made) {
+          try {
+            make(own, batch->items[i], batch->slots[i], pool.empty());
+          } catch (const Crowded&) {
+            crowd_out();
+            join();
+            make(own, batch->items[i], batch->slots[i], true);
+          }
+        }
         emit(batch->items[i], batch->slots[i]);
       }
       {

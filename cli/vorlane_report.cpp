@@ -102,9 +102,12 @@ int UsageError(std::string_view problem) {
 }
 
 // Scans one file into `state`; returns why it gives no report, or nothing.
-std::optional<std::string> Scan(const std::string& path, vorlane::TagState& state) {
+// Unless `alone`, other threads hold files open meanwhile: a file that cannot
+// be opened for want of descriptors they hold is no fault of its own.
+std::optional<std::string> Scan(const std::string& path, vorlane::TagState& state, bool alone) {
   vorlane::ResetTagState(state);
   vorlane::OpenResult opened = vorlane::OpenTagFile(path);
+  if (!opened.file && !alone && (opened.error == EMFILE || opened.error == ENFILE)) throw vorlane::Crowded{};
   if (!opened.file) return opened.not_regular ? opened.reason : "cannot open: " + opened.reason;
   try {
     vorlane::ScanTags(*opened.file, state);
@@ -149,11 +152,11 @@ void AppendReport(Scanner& scanner, std::string_view path, Form form, std::strin
 
 // Scans `path` and makes its report, or its failure, in `form`; returns the
 // bytes the outcome holds.
-std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, Outcome& outcome) {
+std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, bool alone, Outcome& outcome) {
   outcome.text.clear();
   try {
     scanner.path.assign(path);
-    outcome.failure = Scan(scanner.path, scanner.state);
+    outcome.failure = Scan(scanner.path, scanner.state, alone);
     if (!outcome.failure) {
       AppendReport(scanner, path, form, outcome.text);
       return outcome.text.size();
@@ -269,8 +272,8 @@ int Run(int argc, char** argv) {
   limits.batch_size = kBatchBytes;
   vorlane::RunInOrder<std::string_view, Outcome, Scanner>(
       limits, [&](std::string_view& path) { return files.NextFile(path); },
-      [&](Scanner& scanner, std::string_view path, Outcome& outcome) {
-        return ReportFile(scanner, path, shown, outcome);
+      [&](Scanner& scanner, std::string_view path, Outcome& outcome, bool alone) {
+        return ReportFile(scanner, path, shown, alone, outcome);
       },
       [&](std::string_view path, Outcome& outcome) {
         if (outcome.failure) {

@@ -3,6 +3,7 @@
 # the same install. Included from the top-level CMakeLists.txt after the
 # targets.
 include(GNUInstallDirs)
+include(cmake/ReleaseDate.cmake)
 
 # Folders the install makes get the usual modes whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -23,30 +24,16 @@ if(TARGET vorlane)
   configure_file(resources/org.example.vorlane.metainfo.xml.in "${metainfo}" @ONLY)
   install(FILES "${metainfo}" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-  find_package(Qt6 REQUIRED COMPONENTS Gui)
-  add_executable(render_icon resources/render_icon.cpp)
-  target_link_libraries(render_icon PRIVATE Qt6::Gui)
-  set(icon_xpm "${CMAKE_CURRENT_SOURCE_DIR}/resources/vorlane.xpm")
-  set(icon_pngs "")
+  # Rendered from resources/vorlane.xpm and kept beside it (the install
+  # tests check that they still are its rendering).
   foreach(size 32 48)
-    set(png "${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/vorlane.png")
-    # Qt's own leaks at exit are not this tool's concern in a sanitized build.
-    add_custom_command(
-      OUTPUT "${png}"
-      COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}"
-      COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
-              $<TARGET_FILE:render_icon> "${icon_xpm}" "${png}" ${size}
-      DEPENDS render_icon "${icon_xpm}"
-      COMMENT "Rendering the ${size}x${size} icon"
-      VERBATIM)
-    list(APPEND icon_pngs "${png}")
-    install(FILES "${png}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    install(FILES resources/icons/${size}x${size}/vorlane.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
-  add_custom_target(vorlane_icons ALL DEPENDS ${icon_pngs})
   install(FILES resources/vorlane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 
-# The manual pages name the version in their header. A package compresses
+# The manual pages name the version and the release's date in their header. A package compresses
 # them (dh_compress); a plain install leaves them as they are.
 foreach(page IN LISTS vorlane_man_pages)
   configure_file("resources/man/${page}.in" "${CMAKE_CURRENT_BINARY_DIR}/man/${page}" @ONLY)

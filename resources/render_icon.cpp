@@ -1,28 +1,33 @@
 // SPDX-License-Identifier: MIT
-// Build-time tool: renders the XPM program icon as a PNG of one size for the
-// icon theme. Usage: render_icon ICON.xpm OUT.png SIZE
+// Renders the XPM program icon as a PNG of one size for the icon theme, or
+// checks that a PNG is that rendering, pixel for pixel. The PNGs are kept in
+// resources/icons/, so the build runs nothing it builds.
+// Usage: render_icon [--check] ICON.xpm PNG SIZE
 #include <QImage>
 #include <QString>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: render_icon ICON.xpm OUT.png SIZE\n");
+  const bool check = argc == 5 && std::string_view(argv[1]) == "--check";
+  if (argc != 4 && !check) {
+    std::fprintf(stderr, "usage: render_icon [--check] ICON.xpm PNG SIZE\n");
     return 2;
   }
-  const QImage icon(QString::fromLocal8Bit(argv[1]), "XPM");
+  char** const args = argv + (check ? 2 : 1);
+  const QImage icon(QString::fromLocal8Bit(args[0]), "XPM");
   if (icon.isNull()) {
-    std::fprintf(stderr, "render_icon: cannot read %s\n", argv[1]);
+    std::fprintf(stderr, "render_icon: cannot read %s\n", args[0]);
     return 1;
   }
   int size = 0;
   try {
-    size = std::stoi(argv[3]);
+    size = std::stoi(args[2]);
   } catch (const std::exception&) {
   }
   if (size <= 0) {
-    std::fprintf(stderr, "render_icon: bad size %s\n", argv[3]);
+    std::fprintf(stderr, "render_icon: bad size %s\n", args[2]);
     return 2;
   }
   // The drawn size is copied pixel for pixel; other sizes are smoothed.
@@ -30,8 +35,15 @@ int main(int argc, char** argv) {
                    ? icon
                    : icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   out = out.convertToFormat(QImage::Format_ARGB32);
-  if (!out.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
-    std::fprintf(stderr, "render_icon: cannot write %s\n", argv[2]);
+  if (check) {
+    const QImage kept = QImage(QString::fromLocal8Bit(args[1]), "PNG").convertToFormat(QImage::Format_ARGB32);
+    if (kept == out) return 0;
+    std::fprintf(stderr, "render_icon: %s is not %s rendered at %d pixels: render it again with\n"
+                 "  render_icon %s %s %d\n", args[1], args[0], size, args[0], args[1], size);
+    return 1;
+  }
+  if (!out.save(QString::fromLocal8Bit(args[1]), "PNG")) {
+    std::fprintf(stderr, "render_icon: cannot write %s\n", args[1]);
     return 1;
   }
   return 0;

@@ -45,6 +45,7 @@ struct OpenResult {
   std::unique_ptr<TagFile> file;  // null when the open failed
   std::string reason;             // why, for people
   bool not_regular = false;       // it exists but is no regular file
+  int error = 0;                  // the errno of the call that failed
 };
 
 // Opens an existing regular file read-only; never creates, writes or waits.

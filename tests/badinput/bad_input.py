@@ -109,7 +109,8 @@ def make_dangling(work):
 
 
 def make_unreadable(work):
-    return write(os.path.join(work, b"private.mp3"), TAGGED, 0o600), None
+    # Unreadable by its owner too: a build run by a normal user owns it.
+    return write(os.path.join(work, b"private.mp3"), TAGGED, 0o000), None
 
 
 def make_bytes(data):

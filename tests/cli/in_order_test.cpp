@@ -49,7 +49,7 @@ TEST(RunInOrderTest, EmitsEachItemOnceInOrder) {
           most_out = std::max(most_out, ++out);
           return true;
         },
-        [&](Context&, int item, int& slot) {
+        [&](Context&, int item, int& slot, bool) {
           ++made[static_cast<std::size_t>(item)];
           slot = item * 3;
           return static_cast<std::size_t>(item);
@@ -69,12 +69,63 @@ TEST(RunInOrderTest, EmitsEachItemOnceInOrder) {
   }
 }
 
+// An item that make() cannot make beside the others (Crowded) ends the
+// threads; it and every later item are made on the calling thread alone, and
+// each is still emitted once, in order, from the slot made alone.
+TEST(RunInOrderTest, CrowdedItemsAreMadeAgainAlone) {
+  struct Case {
+    const char* what;
+    int from;  // the first item that is crowded while others are made
+    InOrderLimits limits;
+  } const cases[] = {
+      {"at the first item", 0, {.threads = 3, .batch = 8, .batches = 6}},
+      {"midway, on a thread", 1000, {.threads = 3, .batch = 16, .batches = 6, .batch_size = 1u << 30}},
+      // Each thread makes one item of a batch and leaves the rest.
+      {"midway, on the calling thread finishing a batch", 1000,
+       {.threads = 2, .batch = 16, .batches = 4, .batch_size = 0}},
+  };
+  constexpr int kItems = 3000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int next = 0;
+    std::atomic<bool> made_alone{false};
+    std::atomic<bool> made_with_others_after_alone{false};
+    std::vector<int> emitted;
+    RunInOrder<int, int, Context>(
+        c.limits,
+        [&](int& item) {
+          if (next == kItems) return false;
+          item = next++;
+          return true;
+        },
+        [&](Context&, int item, int& slot, bool alone) {
+          if (alone) {
+            made_alone = true;
+          } else if (made_alone) {
+            made_with_others_after_alone = true;
+          }
+          if (!alone && item >= c.from) throw Crowded{};
+          slot = alone ? -item : item;
+          return std::size_t{1};
+        },
+        [&](int item, int& slot) {
+          // Before the first crowded item, the thread that took it may
+          // have made it, or the caller alone once the threads ended.
+          EXPECT_TRUE(slot == -item || (item < c.from && slot == item)) << "item " << item << ": " << slot;
+          emitted.push_back(item);
+        });
+    ASSERT_EQ(emitted.size(), static_cast<std::size_t>(kItems));
+    for (int i = 0; i < kItems; ++i) ASSERT_EQ(emitted[static_cast<std::size_t>(i)], i);
+    EXPECT_FALSE(made_with_others_after_alone) << "a thread made an item after the caller went alone";
+  }
+}
+
 TEST(RunInOrderTest, NoItemsNoCalls) {
   for (unsigned threads : {0u, 2u}) {
     int calls = 0;
     RunInOrder<int, int, Context>(
         {.threads = threads}, [](int&) { return false; },
-        [&](Context&, int, int&) {
+        [&](Context&, int, int&, bool) {
           ++calls;
           return std::size_t{0};
         },
@@ -132,7 +183,7 @@ TEST(RunInOrderTest, AThrowReachesTheCallerAndStopsTheThreads) {
               if (thrown_here(Where::Take, item)) throw std::runtime_error("thrown by take");
               return true;
             },
-            [&](Context&, int item, int& slot) {
+            [&](Context&, int item, int& slot, bool) {
               EXPECT_FALSE(returned);
               if (thrown_here(Where::MakeOnAThread, item) || thrown_here(Where::MakeOnTheCaller, item)) {
                 throw std::runtime_error("thrown by make");

@@ -26,7 +26,7 @@ check_metainfo() {  # install-root
     grep -Eq '^[EWIP]: |failed' "$work/appstream" && cat "$work/appstream" >&2
   fi
   local released
-  released=$(TZ=UTC0 date -d "@$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)" +%F)
+  released=$(changelog_date)
   python3 - "$usr/share/metainfo/org.example.vorlane.metainfo.xml" "$usr/share/applications" \
     "$version" "$released" "$maintainer" "$source/docs/screenshots" <<'PY' || fail "metainfo is out of step"
 import os, struct, sys, xml.etree.ElementTree as ET
@@ -88,13 +88,15 @@ check_tree() {
     fail "installed vorlane-report failed on the sample"
   fi
 
-  local page
+  local page released
+  released=$(changelog_date)
   for page in "$usr"/share/man/man1/*.1; do
     local warnings
     warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)
     [ -z "$warnings" ] || fail "$(basename "$page") has roff warnings: $warnings"
     grep -q '^\.SH EXIT STATUS' "$page" || fail "$(basename "$page") lacks its exit statuses"
-    grep -Fq " \"Vorlane $version\" " "$page" || fail "$(basename "$page") does not name version $version"
+    grep -Eq "^\.TH [A-Z-]+ 1 \"$released\" \"Vorlane $version\" " "$page" \
+      || fail "$(basename "$page") is not dated $released, as the changelog, with version $version"
   done
 
   [ "$with_window" = yes ] || return

@@ -4,17 +4,25 @@
 # outside the source folder, with dpkg-buildpackage. Each mode is one test:
 #   build         the source and binary packages, kept in OUT_DIR for the rest
 #   lintian       lintian on the .changes: no error, warning or other note
-#   contents      the files, fields, hardening and documents of the package
+#   contents      the files, fields, hardening and documents of each package
 #   reproducible  a second build in another folder gives the same bytes
-#   autopkgtest   debian/tests on the package installed here, then removed
+#   autopkgtest   debian/tests on the packages installed here, then removed
+# The source builds two packages: vorlane-report, the terminal program alone,
+# and vorlane, the window program and its desktop files.
 # Usage: check_package.sh MODE SOURCE_DIR OUT_DIR VERSION
 set -uo pipefail
 mode=$1 source=$2 out=$3 version=$4
 source "$(dirname "$0")/common.sh"
 
 arch=$(dpkg --print-architecture)
-deb=$out/vorlane_${version}_${arch}.deb
-dbgsym=$out/vorlane-dbgsym_${version}_${arch}.deb
+packages=(vorlane-report vorlane)
+deb_of() { echo "$out/$1_${version}_${arch}.deb"; }
+dbgsym_of() { echo "$out/$1-dbgsym_${version}_${arch}.deb"; }
+debs=() dbgsyms=()
+for package in "${packages[@]}"; do
+  debs+=("$(deb_of "$package")")
+  dbgsyms+=("$(dbgsym_of "$package")")
+done
 changes=$out/vorlane_${version}_${arch}.changes
 dsc=$out/vorlane_${version}.dsc
 
@@ -62,7 +70,7 @@ check_build() {
   cp "$work"/*.dsc "$work"/*.tar.* "$work"/*.deb "$work"/*.buildinfo "$work"/*.changes "$out"/
   # The folder it was built in, which nothing in the package may name.
   echo "$folder" >"$out/build-folder"
-  built "$deb" "$dbgsym" "$changes" "$dsc" && (cd "$out" && ls -- *.deb *.dsc *.changes)
+  built "${debs[@]}" "${dbgsyms[@]}" "$changes" "$dsc" && (cd "$out" && ls -- *.deb *.dsc *.changes)
 }
 
 # Lintian's notes that the package may keep, each for a reason:
@@ -74,18 +82,19 @@ lintian_kept=(hardening-no-fortify-functions)
 
 check_lintian() {
   need lintian && built "$changes" || return
-  lintian --fail-on none --pedantic --display-info "$changes" >"$work/lintian" 2>&1 \
+  lintian --fail-on none --pedantic --display-experimental --display-info "$changes" >"$work/lintian" 2>&1 \
     || { cat "$work/lintian" >&2; fail "lintian could not check the package"; return; }
   grep -E '^[A-Z]: ' "$work/lintian"
   local tags
-  tags=$(grep -E '^[A-Z]: ' "$work/lintian" | grep -vE "^I: vorlane: ($(IFS='|'; echo "${lintian_kept[*]}"))( |$)")
+  tags=$(grep -E '^[A-Z]: ' "$work/lintian" | grep -vE "^I: vorlane(-report)?: ($(IFS='|'; echo "${lintian_kept[*]}"))( |$)")
   [ -z "$tags" ] || { fail "lintian:"; echo "$tags" >&2; }
 }
 
 # The licence in Debian's machine-readable form, its text exactly LICENSE's,
-# and the changelog in step with the package.
-check_docs() {  # unpacked-root
-  local doc=$1/usr/share/doc/vorlane
+# the changelog in step with the package, and the README.
+check_docs() {  # unpacked-root package
+  local doc=$1/usr/share/doc/$2
+  zcat "$doc/README.md.gz" | cmp -s - "$source/README.md" || fail "$2 does not carry README.md"
   python3 - "$doc/copyright" "$source/LICENSE" "$maintainer" <<'PY' || fail "copyright file is not DEP-5 with the licence"
 import re, sys
 copyright, license_file, maintainer = sys.argv[1:]
@@ -127,69 +136,72 @@ PY
   [ "$got" = "$maintainer" ] || fail "changelog's latest entry is signed by '$got'"
 }
 
-# The list of files in a package's data, as expected_files writes it.
-listed_deb() {  # package
-  dpkg-deb -x "$1" "$work/listed" && listed_tree "$work/listed"
-  rm -rf "$work/listed"
-}
-
 # Every time stamp in a package, as tar lists it in UTC.
 package_times() { dpkg-deb --fsys-tarfile "$1" | TZ=UTC0 tar -tv --full-time | awk '{ print $4, $5 }' | sort -u; }
 
-check_contents() {
-  built "$deb" "$dbgsym" || return
+# The fields, files and programs of one package, unpacked into ROOT.
+check_one() {  # package root
+  local package=$1 root=$2 deb
+  deb=$(deb_of "$package")
   field() { dpkg-deb -f "$deb" "$1"; }
-  [ "$(field Package)" = vorlane ] || fail "Package is '$(field Package)'"
-  [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
-  [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
-  [ "$(field Section)" = sound ] || fail "Section is '$(field Section)'"
-  [ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is '$(field Maintainer)'"
+  [ "$(field Package)" = "$package" ] || fail "Package is '$(field Package)'"
+  [ "$(field Version)" = "$version" ] || fail "$package: Version is '$(field Version)'"
+  [ "$(field Architecture)" = "$arch" ] || fail "$package: Architecture is '$(field Architecture)'"
+  [ "$(field Section)" = sound ] || fail "$package: Section is '$(field Section)'"
+  [ "$(field Maintainer)" = "$maintainer" ] || fail "$package: Maintainer is '$(field Maintainer)'"
   local description
   description=$(field Description)
-  grep -q 'ID3 tags' <<<"${description%%$'\n'*}" || fail "Description has no summary"
-  [ "$(wc -l <<<"$description")" -gt 2 ] || fail "Description has no long text"
+  grep -q 'ID3 tags' <<<"${description%%$'\n'*}" || fail "$package: Description has no summary"
+  [ "$(wc -l <<<"$description")" -gt 2 ] || fail "$package: Description has no long text"
 
   # Run-time dependencies come from the programs' libraries, each versioned:
-  # the C library, the C++ runtime and Qt, shared as everywhere in Debian.
-  local depends dep
+  # the C library, the C++ runtime and, for the window alone, Qt.
+  local depends dep wanted=(libc6 libstdc++6 libgcc-s1)
+  [ "$package" = vorlane ] && wanted+=(libqt6core6 libqt6gui6 libqt6widgets6)
   depends=$(field Depends)
-  for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-    grep -Eq "(^|, )${dep//+/\\+} \(>= [^)]+\)(,|$)" <<<"$depends" || fail "Depends lacks a versioned $dep: $depends"
+  for dep in "${wanted[@]}"; do
+    grep -Eq "(^|, )${dep//+/\\+} \(>= [^)]+\)(,|$)" <<<"$depends" || fail "$package: Depends lacks a versioned $dep: $depends"
   done
-  ! grep -Eq 'dev(,| |$)' <<<"$depends" || fail "Depends names a development package: $depends"
-  # "Open With" lists only what the MIME cache that desktop-file-utils writes
-  # names; Qt's Wayland platform shows the window on desktops without X.
-  grep -q 'desktop-file-utils' <<<"$(field Recommends)" || fail "Recommends lacks desktop-file-utils"
-  grep -q 'qt6-wayland' <<<"$(field Recommends)" || fail "Recommends lacks qt6-wayland"
+  ! grep -Eq 'dev(,| |$)' <<<"$depends" || fail "$package: Depends names a development package: $depends"
+  if [ "$package" = vorlane-report ]; then
+    [ "$(tr ',' '\n' <<<"$depends" | grep -c .)" = "${#wanted[@]}" ] \
+      || fail "vorlane-report depends on more than the libraries it links: $depends"
+    [ -z "$(field Recommends)" ] || fail "vorlane-report recommends $(field Recommends)"
+  else
+    # "Open With" lists only what the MIME cache that desktop-file-utils
+    # writes names; Qt's Wayland platform shows the window on desktops
+    # without X.
+    local recommends want
+    recommends=$(field Recommends)
+    for want in desktop-file-utils qt6-wayland vorlane-report; do
+      grep -Eq "(^|, )$want(,|$)" <<<"$recommends" || fail "vorlane: Recommends lacks $want: $recommends"
+    done
+  fi
 
-  { expected_files yes .gz
-    echo "644 share/doc/vorlane/copyright"
-    echo "644 share/doc/vorlane/changelog.gz"; } >"$work/expected"
-  listed_deb "$deb" >"$work/listed-deb"
-  same_list "package contents" "$work/expected" "$work/listed-deb"
-  grep -qv '^root/root$' <<<"$(dpkg-deb -c "$deb" | awk '{ print $2 }')" && fail "package files are not owned by root"
+  { if [ "$package" = vorlane ]; then window_files .gz; else report_files .gz; fi
+    echo "644 share/doc/$package/copyright"
+    echo "644 share/doc/$package/changelog.gz"
+    echo "644 share/doc/$package/README.md.gz"; } >"$work/expected"
+  listed_tree "$root" >"$work/listed"
+  same_list "$package contents" "$work/expected" "$work/listed"
+  grep -qv '^root/root$' <<<"$(dpkg-deb -c "$deb" | awk '{ print $2 }')" && fail "$package files are not owned by root"
   # Dated by the changelog, whenever it is built.
   local released
-  released=$(TZ=UTC0 date -d "@$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)" '+%F %T')
-  [ "$(package_times "$deb")" = "$released" ] || fail "the package's times are not the changelog's: $(package_times "$deb" | head -3)"
+  released=$(changelog_date '+%F %T')
+  [ "$(package_times "$deb")" = "$released" ] || fail "$package's times are not the changelog's: $(package_times "$deb" | head -3)"
+  check_docs "$root" "$package"
 
-  local unpacked=$work/unpacked
-  dpkg-deb -x "$deb" "$unpacked"
-  dpkg-deb -x "$dbgsym" "$work/dbgsym"
-  local f
-  for f in share/applications/vorlane.desktop share/icons/hicolor/scalable/apps/vorlane.svg; do
-    cmp -s "$unpacked/usr/$f" "$source/resources/${f##*/}" || fail "packaged $f differs from resources/"
-  done
-  check_docs "$unpacked"
-
-  # Linked as every Debian program is: against the shared C library, loaded
-  # at a random address, relocations read-only and bound at start-up, stack
-  # protector on; the debug information in the -dbgsym package.
-  local program name dynamic id
-  for program in "$unpacked"/usr/bin/*; do
+  # Linked as every Debian program is: against the shared C library and C++
+  # runtime, loaded at a random address, relocations read-only and bound at
+  # start-up, stack protector on; the debug information in the -dbgsym
+  # package.
+  local dbgsym=$work/dbgsym-$package program name dynamic id
+  dpkg-deb -x "$(dbgsym_of "$package")" "$dbgsym"
+  for program in "$root"/usr/bin/*; do
     name=${program##*/}
     dynamic=$(readelf -d -W "$program")
     grep -q 'Shared library: \[libc\.so\.6\]' <<<"$dynamic" || fail "$name is not linked against the shared C library"
+    grep -q 'Shared library: \[libstdc++\.so\.6\]' <<<"$dynamic" || fail "$name is not linked against the shared C++ runtime"
     grep -q 'Requesting program interpreter' <<<"$(readelf -l -W "$program")" || fail "$name has no dynamic loader"
     if need hardening-check; then
       hardening-check --nofortify --nocfprotection "$program" >"$work/hardening" 2>&1 \
@@ -197,8 +209,21 @@ check_contents() {
     fi
     grep -q 'not stripped' <<<"$(file "$program")" && fail "$name is not stripped"
     id=$(readelf -n "$program" | awk '/Build ID:/ { print $3 }')
-    [ -n "$id" ] && [ -f "$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] \
-      || fail "$name has no debug information in the -dbgsym package"
+    [ -n "$id" ] && [ -f "$dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] \
+      || fail "$name has no debug information in $package-dbgsym"
+  done
+}
+
+check_contents() {
+  built "${debs[@]}" "${dbgsyms[@]}" || return
+  local package
+  for package in "${packages[@]}"; do
+    dpkg-deb -x "$(deb_of "$package")" "$work/$package"
+    check_one "$package" "$work/$package"
+  done
+  local f
+  for f in share/applications/vorlane.desktop share/icons/hicolor/scalable/apps/vorlane.svg; do
+    cmp -s "$work/vorlane/usr/$f" "$source/resources/${f##*/}" || fail "packaged $f differs from resources/"
   done
   # What the programs cannot show (see lintian_kept): every shipped source is
   # compiled fortified, with the flags dpkg-buildflags gave.
@@ -211,22 +236,25 @@ for f in bad:
     print("not fortified:", f, file=sys.stderr)
 sys.exit(1 if bad or not compiles else 0)
 PY
+  # The tests ran at build time: the core's and vorlane-report's.
+  grep -Eq '^100% tests passed, 0 tests failed out of [0-9]+' "$out/build.log" \
+    || fail "the build ran no tests, or some failed"
   local folder leaked
   folder=$(cat "$out/build-folder")
-  leaked=$(grep -rlF "$folder" "$unpacked" "$work/dbgsym")
+  leaked=$(grep -rlF "$folder" "${packages[@]/#/$work/}" "$work"/dbgsym-*)
   [ -z "$leaked" ] || fail "the build folder is named in: ${leaked//$work\//}"
 }
 
 # Another folder, deeper and named otherwise, the files dated at copying, and
 # another umask, time zone and locale: the same packages, byte for byte.
 check_reproducible() {
-  built "$deb" "$dbgsym" || return
+  built "${debs[@]}" "${dbgsyms[@]}" || return
   local folder=$work/another-folder/of-the-source
   copy_source "$folder" -m || { fail "could not copy the source"; return; }
   (umask 002 && TZ=XST-13:45 LC_ALL=C build_package "$folder" "$work/second.log" -b) \
     || { fail "the second dpkg-buildpackage failed"; return; }
   local first second
-  for first in "$deb" "$dbgsym"; do
+  for first in "${debs[@]}" "${dbgsyms[@]}"; do
     second=$work/another-folder/${first##*/}
     if cmp "$first" "$second"; then
       echo "reproducible: ${first##*/} $(sha256sum <"$first" | cut -c1-16)"
@@ -244,19 +272,22 @@ check_reproducible() {
 # package and what its tests need; the package is removed again afterwards,
 # so the tests that follow see the machine as it was.
 check_autopkgtest() {
-  need autopkgtest && built "$deb" "$dsc" || return
+  need autopkgtest && built "${debs[@]}" "$dsc" || return
   as_root=()
   if [ "$(id -u)" != 0 ]; then
     sudo -n true 2>/dev/null || { fail "installing the package needs root, or sudo without a password"; return; }
     as_root=(sudo -n)
   fi
-  if dpkg-query -W -f='${Status}' vorlane 2>/dev/null | grep -q ' installed$'; then
-    fail "vorlane is installed on this machine, and this test would replace it: remove it first"
-    return
-  fi
-  trap '"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q vorlane >/dev/null 2>&1; rm -rf "$work"' EXIT
+  local package
+  for package in "${packages[@]}"; do
+    if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q ' installed$'; then
+      fail "$package is installed on this machine, and this test would replace it: remove it first"
+      return
+    fi
+  done
+  trap '"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "${packages[@]}" >/dev/null 2>&1; rm -rf "$work"' EXIT
   local status=0
-  "${as_root[@]}" autopkgtest "$deb" "$dsc" -- null >"$work/autopkgtest.log" 2>&1 || status=$?
+  "${as_root[@]}" autopkgtest "${debs[@]}" "$dsc" -- null >"$work/autopkgtest.log" 2>&1 || status=$?
   sed -n '/@@@@ summary/,/^autopkgtest \[/p' "$work/autopkgtest.log" | grep -v '^autopkgtest \['
   if [ "$status" != 0 ]; then
     grep -vE '^(Get|Hit|Ign):|Reading database|^\(Reading' "$work/autopkgtest.log" | tail -n 60 >&2

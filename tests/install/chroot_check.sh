@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian package into a fresh Debian root and checks that "Open
-# With" on MP3 files offers Vorlane there and that the installed vorlane shows
-# its window under Xvfb. Slow and needs the Debian mirror, so it is run by
-# hand, as root, not by CTest.
-# Usage: tests/install/chroot_check.sh PACKAGE.deb [SUITE]
+# Installs the Debian packages into a fresh Debian root, as piuparts would:
+# vorlane-report alone, which must run there without Qt; then vorlane, whose
+# "Open With" on MP3 files must offer Vorlane and whose window must show
+# under Xvfb; then both removed and purged, leaving no file of theirs. Slow
+# and needs the Debian mirror, so it is run by hand, as root, not by CTest.
+# Usage: tests/install/chroot_check.sh VORLANE-REPORT.deb VORLANE.deb [SUITE]
 set -euo pipefail
-deb=$(realpath "$1")
-suite=${2:-bookworm}
+report_deb=$(realpath "$1")
+deb=$(realpath "$2")
+suite=${3:-bookworm}
 caption="Vorlane   v$(dpkg-deb -f "$deb" Version)"
 here=$(cd "$(dirname "$0")/../.." && pwd)
 [ "$(id -u)" = 0 ] || { echo "needs root (debootstrap, chroot)" >&2; exit 2; }
@@ -39,25 +41,35 @@ debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$work/debootstrap.log
   || { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mount --bind /proc "$root/proc"
+cp "$report_deb" "$root/tmp/vorlane-report.deb"
 cp "$deb" "$root/tmp/vorlane.deb"
 cp "$here/samples/sample.mp3" "$root/tmp/sample.mp3"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
   DEBIAN_FRONTEND=noninteractive "$@"; }
 
-# The query tools first, so that whatever lists Vorlane comes from its package.
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 in_root apt-get update -qq
+echo "== apt install ./vorlane-report.deb"
+in_root apt-get install -y -q ./tmp/vorlane-report.deb >"$work/apt.log" 2>&1 || { tail -n 20 "$work/apt.log" >&2; exit 1; }
+grep -E 'newly installed' "$work/apt.log"
+in_root dpkg-query -W -f '${Package}\n' | grep -E '^(libqt|libx|libgl)' && fail "vorlane-report pulled in graphics libraries"
+in_root vorlane-report /tmp/sample.mp3 >"$work/report" || true
+grep -q '^ *Title: Žluťoučký kůň$' "$work/report" || fail "vorlane-report did not report the sample"
+
+# The query tools next, so that whatever lists Vorlane comes from its package.
 in_root apt-get install -y -qq --no-install-recommends xdg-utils libglib2.0-bin shared-mime-info >/dev/null
+in_root dpkg-query -W -f '${Package}\n' | sort >"$work/tools"
 echo "== apt install ./vorlane.deb"
 in_root apt-get install -y -q ./tmp/vorlane.deb >"$work/apt.log" 2>&1 || { tail -n 20 "$work/apt.log" >&2; exit 1; }
 grep -E 'newly installed' "$work/apt.log"
 
-failures=0
 echo "== gio mime audio/mpeg"
 in_root gio mime audio/mpeg | tee "$work/gio"
-grep -q $'^\tvorlane.desktop$' "$work/gio" || { echo "FAIL: gio does not list vorlane.desktop"; failures=$((failures + 1)); }
+grep -q $'^\tvorlane.desktop$' "$work/gio" || fail "gio does not list vorlane.desktop"
 echo "== xdg-mime query default audio/mpeg"
 in_root xdg-mime query default audio/mpeg | tee "$work/xdg"
-grep -qx 'vorlane.desktop' "$work/xdg" || { echo "FAIL: xdg-mime does not name vorlane.desktop"; failures=$((failures + 1)); }
+grep -qx 'vorlane.desktop' "$work/xdg" || fail "xdg-mime does not name vorlane.desktop"
 
 echo "== vorlane under Xvfb"
 # Xvfb picks a free display number itself and writes it to fd 3.
@@ -85,15 +97,22 @@ if [ -n "$window" ]; then
   # A double click on the text closes it, as a user would.
   DISPLAY=":$display" xdotool mousemove --window "$window" 40 40 click --repeat 2 --delay 80 1
 else
-  echo "FAIL: the installed vorlane showed no window"; failures=$((failures + 1))
+  fail "the installed vorlane showed no window"
   kill "$vorlane_pid" 2>/dev/null || true
 fi
 for _ in $(seq 50); do kill -0 "$vorlane_pid" 2>/dev/null || break; sleep 0.1; done
-kill "$vorlane_pid" 2>/dev/null && echo "FAIL: vorlane was still running" && failures=$((failures + 1))
+kill "$vorlane_pid" 2>/dev/null && fail "vorlane was still running"
 status=0
 wait "$vorlane_pid" || status=$?
 echo "vorlane ended with status $status"
-[ -z "$window" ] || [ "$status" = 0 ] || { echo "FAIL: closing the window ended with $status"; failures=$((failures + 1)); }
+[ -z "$window" ] || [ "$status" = 0 ] || fail "closing the window ended with $status"
+
+echo "== apt purge vorlane vorlane-report"
+in_root apt-get purge -y -q --autoremove vorlane vorlane-report >"$work/purge.log" 2>&1 || { tail -n 20 "$work/purge.log" >&2; exit 1; }
+in_root dpkg-query -W -f '${Package}\n' | sort >"$work/after"
+diff "$work/tools" "$work/after" || fail "purging left packages installed, or took some away"
+left=$(find "$root/usr" "$root/etc" -name '*vorlane*' -not -path '*/tmp/*' | sed "s|^$root||")
+[ -z "$left" ] || fail "files left after the purge: $left"
 
 echo "chroot check: $((failures == 0 ? 1 : 0)) passed, $failures failed"
 [ "$failures" = 0 ]

@@ -14,20 +14,31 @@ need() { command -v "$1" >/dev/null || { fail "$1 is not installed"; return 1; }
 # Who answers for the program, named the same in every file that names them.
 maintainer="Vorlane developers <maintainers@vorlane.example.org>"
 
+# When the newest release in debian/changelog was made, in UTC, as date(1)
+# formats it (by default YYYY-MM-DD).
+changelog_date() {  # [+format]
+  TZ=UTC0 date -d "@$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)" "${1:-+%F}"
+}
+
 # Every file an install puts down, relative to the prefix, with its mode;
-# each manual page is NAME.1 followed by MAN_SUFFIX.
-expected_files() {  # with-window(yes|no) man-suffix
+# each manual page is NAME.1 followed by MAN_SUFFIX. vorlane-report's files
+# first, then the window program's.
+report_files() {  # man-suffix
   echo "755 bin/vorlane-report"
-  echo "644 share/man/man1/vorlane-report.1$2"
-  if [ "$1" = yes ]; then
-    echo "755 bin/vorlane"
-    echo "644 share/applications/vorlane.desktop"
-    echo "644 share/icons/hicolor/32x32/apps/vorlane.png"
-    echo "644 share/icons/hicolor/48x48/apps/vorlane.png"
-    echo "644 share/icons/hicolor/scalable/apps/vorlane.svg"
-    echo "644 share/man/man1/vorlane.1$2"
-    echo "644 share/metainfo/org.example.vorlane.metainfo.xml"
-  fi
+  echo "644 share/man/man1/vorlane-report.1$1"
+}
+window_files() {  # man-suffix
+  echo "755 bin/vorlane"
+  echo "644 share/applications/vorlane.desktop"
+  echo "644 share/icons/hicolor/32x32/apps/vorlane.png"
+  echo "644 share/icons/hicolor/48x48/apps/vorlane.png"
+  echo "644 share/icons/hicolor/scalable/apps/vorlane.svg"
+  echo "644 share/man/man1/vorlane.1$1"
+  echo "644 share/metainfo/org.example.vorlane.metainfo.xml"
+}
+expected_files() {  # with-window(yes|no) man-suffix
+  report_files "$2"
+  [ "$1" != yes ] || window_files "$2"
 }
 
 # The same list as found under ROOT/usr.

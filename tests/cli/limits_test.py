@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""`vorlane-report` over hundreds of files under the limits a shell sets:
+no thread can start (address space, processes per user), or a few file
+descriptors are left. Each run, in text and in --json, gives byte for byte
+the stdout, the stderr and the exit status of the run without limits: no
+file fails because the program reads several at once.
+
+Usage: limits_test.py VORLANE_REPORT SOURCE_DIR"""
+import glob
+import os
+import random
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from tally import check, finish
+
+BIN, SOURCE = sys.argv[1], sys.argv[2]
+SANITIZED = os.environ.get("VORLANE_SANITIZED") == "1"
+# The process limit binds only users other than root.
+NOBODY = 65534
+
+# (what, limit, value, runs as nobody when root)
+LIMITS = [
+    ("ulimit -v 12000: no thread starts", resource.RLIMIT_AS, 12000 * 1024, False),
+    ("one process per user: no thread starts", resource.RLIMIT_NPROC, 1, True),
+    ("4 descriptors: one left for a file", resource.RLIMIT_NOFILE, 4, False),
+    ("5 descriptors", resource.RLIMIT_NOFILE, 5, False),
+    ("6 descriptors", resource.RLIMIT_NOFILE, 6, False),
+]
+
+
+def make_files(work):
+    """Hundreds of files, enough for several threads: tagged ones, hostile
+    ones and some that give no report, shuffled, all readable by nobody."""
+    kinds = [os.path.join(SOURCE, "samples", "sample.mp3")]
+    kinds += sorted(glob.glob(os.path.join(SOURCE, "fuzz", "corpus", "*")))
+    kinds += sorted(glob.glob(os.path.join(SOURCE, "fuzz", "regressions", "*")))
+    files = []
+    for i, kind in enumerate(kinds):
+        copy = os.path.join(work, "%03d.mp3" % i)
+        shutil.copyfile(kind, copy)
+        os.chmod(copy, 0o644)
+        files.append(copy)
+    files += [os.path.join(work, "missing.mp3"), work]
+    chosen = [files[i % len(files)] for i in range(300)]
+    random.Random(3).shuffle(chosen)
+    return chosen
+
+
+def run(binary, form, files, limit=None):
+    env = dict(os.environ)
+    as_nobody = False
+    if limit:
+        _, which, value, nobody = limit
+        as_nobody = nobody and os.geteuid() == 0
+        # LeakSanitizer's check at exit needs a thread of its own.
+        if SANITIZED and which == resource.RLIMIT_NPROC:
+            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+
+    def limited():
+        if limit:
+            resource.setrlimit(which, (value, value))
+
+    return subprocess.run([binary] + form + ["--"] + files, capture_output=True, timeout=120, env=env,
+                          preexec_fn=limited, user=NOBODY if as_nobody else None,
+                          group=NOBODY if as_nobody else None, extra_groups=[] if as_nobody else None)
+
+
+def main():
+    work = tempfile.mkdtemp()
+    try:
+        os.chmod(work, 0o755)
+        # A copy that nobody may run, wherever the build folder is.
+        binary = os.path.join(work, "vorlane-report")
+        shutil.copy(BIN, binary)
+        files = make_files(work)
+        if len(os.sched_getaffinity(0)) < 2:
+            print("note: one CPU, so even the runs without limits scan on one thread")
+        for form in ([], ["--json"]):
+            name = " ".join(form) or "text"
+            want = run(binary, form, files)
+            check(want.returncode == 1 and want.stdout and want.stderr,
+                  "%s without limits: status %d" % (name, want.returncode))
+            for limit in LIMITS:
+                if SANITIZED and limit[1] == resource.RLIMIT_AS:
+                    continue  # the sanitizers reserve terabytes of address space
+                got = run(binary, form, files, limit)
+                what = "%s, %s" % (name, limit[0])
+                check(got.returncode == want.returncode, "%s: status %d" % (what, got.returncode))
+                check(got.stdout == want.stdout, "%s: stdout differs" % what)
+                if not check(got.stderr == want.stderr, "%s: stderr differs" % what):
+                    sys.stdout.write(got.stderr.decode(errors="replace")[:2000])
+                print("%-8s %-40s status %d, %d + %d bytes: %s" % (
+                    name, limit[0], got.returncode, len(got.stdout), len(got.stderr),
+                    "as without limits" if (got.returncode, got.stdout, got.stderr) ==
+                    (want.returncode, want.stdout, want.stderr) else "DIFFERS"))
+    finally:
+        shutil.rmtree(work)
+
+
+main()
+finish()
