@@ -18,6 +18,9 @@ import tempfile
 
 from tally import check, finish
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples"))
+from id3_bytes import frame, v2_tag  # noqa: E402
+
 BIN, SOURCE = sys.argv[1], sys.argv[2]
 SANITIZED = os.environ.get("VORLANE_SANITIZED") == "1"
 # Hundreds of 800 KB reports: well above a few batches of them, well below
@@ -30,9 +33,8 @@ FRAME_IDS = [b"TIT2", b"TPE1", b"TALB", b"TYER", b"TCON", b"COMM", b"TCOM", b"TO
 def big_frames_file(path):
     """Twelve 65,535-byte frames, all shown, then an ID3v1 record."""
     body = b"\x00" + b"x" * 65534
-    frames = b"".join(i + len(body).to_bytes(4, "big") + b"\x00\x00" + body for i in FRAME_IDS)
     with open(path, "wb") as f:
-        f.write(b"ID3\x03\x00\x00\x7f\x7f\x7f\x7f" + frames + b"\xff\xfb" * 500 + b"TAG" + b"\x00" * 125)
+        f.write(v2_tag(b"".join(frame(i, body) for i in FRAME_IDS)) + b"\xff\xfb" * 500 + b"TAG" + b"\x00" * 125)
 
 
 def one_at_a_time(form, files):
