@@ -279,10 +279,11 @@ void TForm1::changeEvent(QEvent* event) {
 bool TForm1::event(QEvent* event) {
   const bool handled = QWidget::event(event);
   // An X window manager states the frame as it frames and places the
-  // window, which Qt hears as a move.
+  // window, which Qt hears as a move. Later moves are the user's own, off
+  // the screen's edge too.
   if (event->type() == QEvent::Move && isVisible()) {
     const QMargins told = windowHandle()->frameMargins();
-    if (told != frame_ || !screen()->availableGeometry().contains(frameGeometry())) HoldToScreen(told);
+    if (told != frame_) HoldToScreen(told);
   }
   return handled;
 }

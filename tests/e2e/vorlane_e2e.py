@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
@@ -57,6 +58,20 @@ def case_window_properties(display):
     check((str(w), str(h)) == smallest.groups(), "size %dx%d differs from the hints" % (w, h))
     # The window manager placed it somewhere on the screen, not at the corner.
     check(x >= 0 and y >= 0, "placed off screen at %d,%d" % (x, y))
+    process.terminate()
+    ends(process, -signal.SIGTERM, 5, "SIGTERM")
+
+
+def case_moved_partly_off_the_screen_stays(display):
+    # Held to the screen as it is placed, not against the user's own move.
+    process, wid = viewer(display)
+    display.wait_for(lambda: display.prop(wid, "_NET_FRAME_EXTENTS"), 10 * SLOWER, "never framed")
+    display.x("xdotool", "windowmove", wid, "-100", "-50")
+    display.wait_for(lambda: display.geometry(wid)[:2] == (-100, -50), 5, "not moved: %r" % (display.geometry(wid),))
+    end = time.monotonic() + 1.5
+    while time.monotonic() < end:
+        check(display.geometry(wid)[:2] == (-100, -50), "moved back to %r" % (display.geometry(wid)[:2],))
+        time.sleep(0.05)
     process.terminate()
     ends(process, -signal.SIGTERM, 5, "SIGTERM")
 
