@@ -88,6 +88,11 @@ def main():
             for limit in LIMITS:
                 if SANITIZED and limit[1] == resource.RLIMIT_AS:
                     continue  # the sanitizers reserve terabytes of address space
+                if SANITIZED and limit[1] == resource.RLIMIT_NOFILE:
+                    # UndefinedBehaviorSanitizer tests that memory can be read
+                    # through a pipe of its own; without a descriptor for it,
+                    # it reports every virtual call as a bad type.
+                    continue
                 got = run(binary, form, files, limit)
                 what = "%s, %s" % (name, limit[0])
                 check(got.returncode == want.returncode, "%s: status %d" % (what, got.returncode))

@@ -199,17 +199,24 @@ def case_on_xwayland_under_mutter(_):
         os.chmod(tmp, 0o700)
         seen = os.path.join(tmp, "seen")
         script = os.path.join(tmp, "session.sh")
-        # Once mutter has framed and focused it, what X says of the window.
+        # What X says of the window once mutter has framed and focused it
+        # and the window has been held to the output; or, when that never
+        # comes, at the deadline.
         with open(script, "w") as f:
             f.write("%s %s 2>/dev/null & p=$!\n"
                     "for i in $(seq 1200); do\n"
                     "  w=$(xdotool search --onlyvisible --name %s 2>/dev/null | head -n1)\n"
-                    "  [ -n \"$w\" ] && xprop -id $w _NET_WM_STATE | grep -q FOCUSED && break; sleep 0.05\n"
+                    "  if [ -n \"$w\" ] && xprop -id $w _NET_WM_STATE | grep -q FOCUSED; then\n"
+                    "    top=$(xprop -id $w _NET_FRAME_EXTENTS | sed -n 's/.*= [0-9]*, [0-9]*, \\([0-9]*\\),.*/\\1/p')\n"
+                    "    h=$(xwininfo -id $w | sed -n 's/^ *Height: //p')\n"
+                    "    [ -n \"$top\" ] && [ $((h + top)) -le %d ] && break\n"
+                    "  fi\n"
+                    "  sleep 0.05\n"
                     "done\n"
                     "{ echo \"DISPLAY=$DISPLAY\"; xwininfo -id $w; xprop -id $w _NET_FRAME_EXTENTS _NET_WM_STATE; }"
                     " >%s\n"
                     "kill -TERM $p; wait $p\n" % (shlex.quote(VORLANE), shlex.quote(tall_file(tmp)),
-                                                    shlex.quote("^%s$" % CAPTION), shlex.quote(seen)))
+                                                    shlex.quote("^%s$" % CAPTION), OUTPUT[1], shlex.quote(seen)))
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
         env["XDG_RUNTIME_DIR"] = tmp
         subprocess.run(["dbus-run-session", "--", "mutter", "--headless", "--wayland", "--virtual-monitor",
