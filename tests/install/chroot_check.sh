@@ -20,6 +20,7 @@ mirror=$(grep -rhoE '^(URIs:|deb) +https?://[^ ]+/debian/?( |$)' /etc/apt/source
   | grep -oE 'https?://[^ ]+' | head -n 1 || true)
 [ -n "$mirror" ] || { echo "no Debian mirror found in apt's sources" >&2; exit 2; }
 
+mkdir -p "$here/build"
 work=$(mktemp -d "$here/build/chroot-check.XXXXXX")
 root=$work/root
 xvfb_pid=
