@@ -51,10 +51,13 @@ in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 in_root apt-get update -qq
+in_root dpkg-query -W -f '${Package}\n' | sort >"$work/base"
 echo "== apt install ./vorlane-report.deb"
 in_root apt-get install -y -q ./tmp/vorlane-report.deb >"$work/apt.log" 2>&1 || { tail -n 20 "$work/apt.log" >&2; exit 1; }
 grep -E 'newly installed' "$work/apt.log"
-in_root dpkg-query -W -f '${Package}\n' | grep -E '^(libqt|libx|libgl)' && fail "vorlane-report pulled in graphics libraries"
+# The C and C++ runtimes are in every Debian root: it brings nothing more.
+added=$(in_root dpkg-query -W -f '${Package}\n' | sort | comm -13 "$work/base" -)
+[ "$added" = vorlane-report ] || fail "vorlane-report brought more than itself: $added"
 in_root vorlane-report /tmp/sample.mp3 >"$work/report" || true
 grep -q '^ *Title: Žluťoučký kůň$' "$work/report" || fail "vorlane-report did not report the sample"
 
@@ -111,7 +114,7 @@ echo "vorlane ended with status $status"
 echo "== apt purge vorlane vorlane-report"
 in_root apt-get purge -y -q --autoremove vorlane vorlane-report >"$work/purge.log" 2>&1 || { tail -n 20 "$work/purge.log" >&2; exit 1; }
 in_root dpkg-query -W -f '${Package}\n' | sort >"$work/after"
-diff "$work/tools" "$work/after" || fail "purging left packages installed, or took some away"
+grep -vx vorlane-report "$work/tools" | diff - "$work/after" || fail "purging left packages installed, or took some away"
 left=$(find "$root/usr" "$root/etc" -name '*vorlane*' -not -path '*/tmp/*' | sed "s|^$root||")
 [ -z "$left" ] || fail "files left after the purge: $left"
 
