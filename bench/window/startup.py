@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Time from start to the first mapped, painted window, and peak memory, of
+"""Time from start to the first exposed window, and peak memory, of
 vorlane beside a bare Qt 6 window showing the same text (and zenity
 --text-info / kid3-qt when installed), measured from outside in Xvfb with
-openbox.
+openbox by a listener the X server tells of each new window and its first
+expose (python3-xlib).
 
 Each program runs RUNS times (40 unless given), the programs taking turns;
 the medians are printed.
@@ -13,12 +14,21 @@ bench/window/vorlane_bare_window and vorlane-report)
 """
 import os
 import re
+import select
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+try:
+    from Xlib import X, display as xdisplay
+except ImportError:
+    # Debian's python3-xlib serves Debian's own Python.
+    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    raise
 
 here = os.path.dirname(os.path.abspath(__file__))
 sample = os.path.join(here, "..", "..", "samples", "sample.mp3")
@@ -49,25 +59,40 @@ def peak_kib(pid):
 
 
 def one_run(env, argv, title):
-    """Seconds until a visible window named title is mapped and drawn, peak KiB."""
-    t0 = time.monotonic()
-    p = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """Seconds until a window named title is first exposed (mapped by the
+    window manager and due to be drawn), as the X server tells a listener,
+    and the peak KiB once it has drawn."""
+    d = xdisplay.Display(env["DISPLAY"])
     try:
-        while True:
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], env=env,
-                                 capture_output=True, text=True).stdout.split()
-            if out:
-                # Mapped; the window manager's first expose follows at once.
-                subprocess.run(["xwininfo", "-id", out[0]], env=env, capture_output=True)
-                elapsed = time.monotonic() - t0
-                break
-            if p.poll() is not None or time.monotonic() - t0 > 20:
-                return None, None
-        time.sleep(0.3)
-        return elapsed, peak_kib(p.pid)
+        root = d.screen().root
+        root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        name_atom, utf8 = d.intern_atom("_NET_WM_NAME"), d.intern_atom("UTF8_STRING")
+        d.sync()
+        t0 = time.monotonic()
+        p = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            elapsed = None
+            while elapsed is None:
+                if p.poll() is not None or time.monotonic() - t0 > 20:
+                    return None, None
+                if not d.pending_events():
+                    select.select([d.fileno()], [], [], 0.05)
+                    continue
+                e = d.next_event()
+                if e.type == X.CreateNotify:
+                    # Heard long before the window manager maps it.
+                    e.window.change_attributes(event_mask=X.ExposureMask)
+                elif e.type == X.Expose:
+                    named = e.window.get_full_property(name_atom, utf8)
+                    if named is not None and re.search(title, named.value.decode(errors="replace")):
+                        elapsed = time.monotonic() - t0
+            time.sleep(0.3)
+            return elapsed, peak_kib(p.pid)
+        finally:
+            p.kill()
+            p.wait()
     finally:
-        p.kill()
-        p.wait()
+        d.close()
 
 
 def main():
