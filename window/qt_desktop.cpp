@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <string>
 
 #include "report/display_text.h"
@@ -16,7 +17,10 @@ namespace vorlane {
 
 namespace {
 
-constexpr char kIconResource[] = ":/vorlane.xpm";
+// The program icon, compiled in. Read from a file or a resource, it would have
+// Qt load every image format plugin to find the one that reads it.
+#include "resources/vorlane.xpm"
+
 // Wayland compositors find the icon and the window's entry through it.
 constexpr char kDesktopFileName[] = "vorlane";
 
@@ -30,7 +34,7 @@ bool QtDesktop::Shown(std::string_view unshown, int exit_status) {
   if (QCoreApplication::instance() != nullptr) return true;
   app_ = StartQt(argc_, argv_, unshown, exit_status);
   if (!app_) return false;
-  QApplication::setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
+  QApplication::setWindowIcon(QIcon(QPixmap(vorlane_xpm)));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   return true;
 }
