@@ -67,10 +67,12 @@ void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
   Form1 = &form;
   form.show();
   form.HoldToScreen(ShownFrameMargins(form));
-  // The window the user just asked for comes forward; the launcher's
-  // startup id or activation token, which Qt passes on, lets a
-  // focus-stealing guard allow it.
-  form.activateWindow();
+  // On Wayland the window asks to come forward, with the launcher's
+  // activation token that Qt passes on. An X window manager gives a new
+  // window the focus itself; there a request, which Qt sends only once the
+  // window is mapped, could come after the user has already gone elsewhere
+  // and take the focus back.
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("xcb"))) form.activateWindow();
   QApplication::exec();
 }
 

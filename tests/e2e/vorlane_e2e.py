@@ -133,7 +133,7 @@ def case_takes_the_focus_and_escape_closes(display):
                                   10, "xlogo did not come up")
         display.activate(others[0])
         process, wid = viewer(display)
-        display.wait_for(lambda: display.active_window() == int(wid), 5,
+        display.wait_for(lambda: display.active_window() == int(wid), 5 * SLOWER,
                          "the viewer did not take the focus (active: %s)" % display.active_window())
         # Typed as a person types: real key events to whatever has the focus.
         # Alt+Tab leaves it and comes back: it is in the window cycle.
