@@ -15,18 +15,18 @@ namespace {
 constexpr std::string_view kOutOfMemory = "out of memory";
 constexpr std::string_view kUnknownFailure = "unknown failure";
 
-// The silent end leaves this one line for whoever looks. Formatted by stdio,
-// which takes no memory for it: the line may follow an allocation failure.
-void SayOnStderr(std::string_view text) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kViewerName.size()), kViewerName.data(),
-               static_cast<int>(text.size()), text.data());
-}
-
 void SayAbout(std::string_view path, std::string_view what) {
   SayOnStderr(DisplayFileName(path) + ": " + std::string(what));
 }
 
 }  // namespace
+
+// Formatted by stdio, which takes no memory for it: the line may follow an
+// allocation failure.
+void SayOnStderr(std::string_view text) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kViewerName.size()), kViewerName.data(),
+               static_cast<int>(text.size()), text.data());
+}
 
 std::string OpenErrorMessage(std::string_view path) {
   std::string text(kOpenErrorText);

@@ -22,6 +22,10 @@ inline constexpr std::string_view kViewerName = "vorlane";
 inline constexpr std::string_view kNoArgumentText = "Use popup menu on .MP3 file ...";
 inline constexpr std::string_view kOpenErrorText = "Error oppening:              ";
 
+// One line on stderr, after the program's name: what the viewer leaves for
+// whoever looks where it shows nothing.
+void SayOnStderr(std::string_view text);
+
 // The open-failure text: its second line is the path.
 std::string OpenErrorMessage(std::string_view path);
 

@@ -37,6 +37,15 @@ def wait_for(test, seconds, message):
     raise Failure(message)
 
 
+def holds(test, seconds, message):
+    """test() stays true for seconds: what a change that is undone, or comes
+    a moment late, shows within that; a Failure saying message else."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        check(test(), message)
+        time.sleep(0.05)
+
+
 def ends(process, status, seconds, what):
     """process ends within seconds (stretched for a slower build) with status
     (killed, and a Failure, else)."""

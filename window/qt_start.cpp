@@ -89,11 +89,6 @@ void DropUnusableScaleFactor() {
 
 }  // namespace
 
-void SayOnStderr(std::string_view text) {
-  const std::string line = Line(text);
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
 std::string PlatformList(std::string_view named, bool x_reachable, bool wayland_reachable) {
   const std::string wanted = named.empty() ? std::string(kX) + ";" + std::string(kWayland) : std::string(named);
   const std::vector<std::string_view> entries = Entries(wanted);

@@ -27,7 +27,4 @@ std::string PlatformList(std::string_view named, bool x_reachable, bool wayland_
 // program after a while with such a line and `exit_status`.
 std::unique_ptr<QApplication> StartQt(int& argc, char** argv, std::string_view unshown, int exit_status);
 
-// One line on stderr, after the program's name.
-void SayOnStderr(std::string_view text);
-
 }  // namespace vorlane

@@ -11,12 +11,11 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
-from xdisplay import SLOWER, WINDOW_MANAGERS, Display, Failure, check, ends, run_case  # noqa: E402
+from xdisplay import SLOWER, WINDOW_MANAGERS, Display, Failure, check, ends, holds, run_case  # noqa: E402
 from id3_bytes import AUDIO_FRAME, V2_HEADER, frame, text_frame  # noqa: E402
 
 CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]
@@ -97,15 +96,6 @@ def states(display, wid):
 
 def hidden(display, wid):
     return "_NET_WM_STATE_HIDDEN" in states(display, wid)
-
-
-def holds(test, seconds, message):
-    """test() stays true for seconds (what a window undoing a change did
-    within a second); a Failure saying message else."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        check(test(), message)
-        time.sleep(0.05)
 
 
 def escape_ends(display, process, wid):

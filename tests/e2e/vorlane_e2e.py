@@ -13,13 +13,12 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "badinput"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
-from xdisplay import SLOWER, Display, Failure, check, ends, run_named_case  # noqa: E402
+from xdisplay import SLOWER, Display, Failure, check, ends, holds, run_named_case  # noqa: E402
 from id3_bytes import AUDIO_FRAME, V2_HEADER, frame  # noqa: E402
 from bad_input import twelve_big_frames, twelve_frames_of_line_breaks  # noqa: E402
 
@@ -68,10 +67,7 @@ def case_moved_partly_off_the_screen_stays(display):
     display.wait_for(lambda: display.prop(wid, "_NET_FRAME_EXTENTS"), 10 * SLOWER, "never framed")
     display.x("xdotool", "windowmove", wid, "-100", "-50")
     display.wait_for(lambda: display.geometry(wid)[:2] == (-100, -50), 5, "not moved: %r" % (display.geometry(wid),))
-    end = time.monotonic() + 1.5
-    while time.monotonic() < end:
-        check(display.geometry(wid)[:2] == (-100, -50), "moved back to %r" % (display.geometry(wid)[:2],))
-        time.sleep(0.05)
+    holds(lambda: display.geometry(wid)[:2] == (-100, -50), 1.5, "moved back")
     process.terminate()
     ends(process, -signal.SIGTERM, 5, "SIGTERM")
 

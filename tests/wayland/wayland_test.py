@@ -13,12 +13,11 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
-from xdisplay import SLOWER, check, ends, run_named_case, wait_for  # noqa: E402
+from xdisplay import SLOWER, check, ends, holds, run_named_case, wait_for  # noqa: E402
 from id3_bytes import AUDIO_FRAME, V2_HEADER, frame  # noqa: E402
 
 CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]
@@ -115,10 +114,7 @@ def case_nothing_to_show_wakes_no_xwayland(weston):
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         ends(process, 0, 10, "untagged file")
         # weston logs the start of an Xwayland it was asked for a moment later.
-        end = time.monotonic() + 0.5
-        while time.monotonic() < end:
-            check(not weston.xwayland_running(), "Xwayland was started for nothing")
-            time.sleep(0.05)
+        holds(lambda: not weston.xwayland_running(), 0.5, "Xwayland was started for nothing")
 
 
 # A report taller than the 1280 x 800 output, under the compositors of GNOME
