@@ -67,12 +67,10 @@ void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
   Form1 = &form;
   form.show();
   form.HoldToScreen(ShownFrameMargins(form));
-  // On Wayland the window asks to come forward, with the launcher's
-  // activation token that Qt passes on. An X window manager gives a new
-  // window the focus itself; there a request, which Qt sends only once the
-  // window is mapped, could come after the user has already gone elsewhere
-  // and take the focus back.
-  if (!QGuiApplication::platformName().startsWith(QLatin1String("xcb"))) form.activateWindow();
+  // The window the user just asked for comes forward: mutter gives a second
+  // viewer no focus of its own accord. On Wayland the request carries the
+  // launcher's activation token, which Qt passes on.
+  form.activateWindow();
   QApplication::exec();
 }
 

@@ -8,6 +8,7 @@ Usage: desktops_e2e.py VORLANE WINDOW_MANAGER CASE
 """
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -77,6 +78,19 @@ def case_keyboard_and_stacking(display):
                          "Alt+Tab did not reach the viewer (active: %#x)" % display.active_window())
         display.x("xdotool", "key", "Escape")
         ends(process, 0, 10, "Escape")
+        # A second file opened while a viewer is up: the new viewer comes
+        # forward, and Escape ends it alone.
+        process, wid = viewer(display)
+        second = display.start(VORLANE, SAMPLE)
+        second_wid = display.wait_for(lambda: next(iter(display.windows_of(second.pid)), None), WAIT,
+                                      "the second viewer showed no window")
+        display.wait_for(lambda: display.active_window() == int(second_wid), WAIT,
+                         "the second viewer did not become active (active: %#x)" % display.active_window())
+        display.x("xdotool", "key", "Escape")
+        ends(second, 0, 10, "Escape in the second viewer")
+        check(process.poll() is None, "Escape ended the first viewer too")
+        process.terminate()
+        ends(process, -signal.SIGTERM, 10, "SIGTERM")
         said = [line for line in display.wm_said().splitlines()
                 if any(w in line for w in OUR_WARNINGS) and PASSED_OVER not in line]
         check(not said, "the window manager complained: %r" % said)

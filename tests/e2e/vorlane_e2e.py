@@ -131,6 +131,8 @@ def case_takes_the_focus_and_escape_closes(display):
         process, wid = viewer(display)
         display.wait_for(lambda: display.active_window() == int(wid), 5 * SLOWER,
                          "the viewer did not take the focus (active: %s)" % display.active_window())
+        # Up and settled, as a person sees it before typing: the focus stays.
+        holds(lambda: display.active_window() == int(wid), SLOWER, "the viewer lost the focus")
         # Typed as a person types: real key events to whatever has the focus.
         # Alt+Tab leaves it and comes back: it is in the window cycle.
         display.x("xdotool", "key", "alt+Tab")
