@@ -71,6 +71,8 @@ def run_case(name, case, setup):
         case(session)
     except Failure as e:
         print("FAIL %s: %s" % (name, e))
+        if session is not None and getattr(session, "wm", None) is not None:
+            print(session.wm_state())
         return 1
     finally:
         if session is not None:
@@ -103,6 +105,8 @@ WINDOW_MANAGERS = {
     "mutter": (["mutter", "--x11", "--replace", "--sm-disable"], "_NET_CLIENT_LIST"),
 }
 WM_ENV = {"kwin_x11": {"KWIN_COMPOSE": "N"}}
+# A root property whose changes wake a window manager.
+NUDGE = "_VORLANE_TEST_NUDGE"
 
 
 class Display:
@@ -151,6 +155,51 @@ class Display:
                                    stdout=self.wm_log, stderr=self.wm_log)
         self.wait_for(lambda: self.x("xprop", "-root", last_property).startswith(last_property + "("), 20,
                       "%s did not start" % name)
+        if name == "openbox":
+            self._wait_until_managing()
+
+    def _wait_until_managing(self):
+        """openbox 3.6 can read a window's map request while it starts and then
+        leave it unhandled until some other event reaches it: about one start
+        in two hundred, that window never shows. Once it has managed a window
+        of its own accord, it is past that; a root property changed meanwhile
+        is the event that frees a request held so."""
+        probe = subprocess.Popen(["xlogo", "-geometry", "1x1"], env=self.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            def managed():
+                self.x("xprop", "-root", "-f", NUDGE, "32c", "-set", NUDGE, "1")
+                return self.client_list()
+            self.wait_for(managed, 20, "openbox managed no window")
+        finally:
+            probe.kill()
+            probe.wait()
+        self.x("xprop", "-root", "-remove", NUDGE)
+        self.wait_for(lambda: not self.client_list(), 10, "openbox still lists a window that is gone")
+
+    def wm_state(self):
+        """Whether the window manager still runs, and the end of what it said:
+        what a failure needs beside its own message."""
+        status = self.wm.poll()
+        return "%s %s; it said: %r" % (self.window_manager, "runs" if status is None else "exited with %s" % status,
+                                       self.wm_said()[-2000:])
+
+    def other_program(self):
+        """xlogo, up and active: the program the user was in. Its process and
+        window id."""
+        process = self.start("xlogo")
+        try:
+            wid = self.wait_for(lambda: self.x("xdotool", "search", "--onlyvisible", "--class", "xlogo").split(),
+                                15 * SLOWER, "xlogo did not come up")[0]
+        except Failure:
+            status = process.poll()
+            if status is None:
+                process.kill()
+            raise Failure("xlogo did not come up: %s; its windows %r; managed %r" % (
+                "it runs" if status is None else "it ended with %s, saying %r" % (status, process.stderr.read()),
+                self.x("xdotool", "search", "--class", "xlogo").split(), self.client_list()))
+        self.activate(wid)
+        return process, wid
 
     def wm_said(self):
         """What the window manager wrote on stdout and stderr so far."""

@@ -35,15 +35,6 @@ def viewer(display, path=SAMPLE):
     return process, display.mapped_window(CAPTION)
 
 
-def other_window(display):
-    """xlogo, up and active: the program the user was in."""
-    process = display.start("xlogo")
-    wid = display.wait_for(lambda: display.x("xdotool", "search", "--onlyvisible", "--class", "xlogo").split(),
-                           WAIT, "xlogo did not come up")[0]
-    display.activate(wid)
-    return process, wid
-
-
 def stacking(display):
     return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", display.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING"))]
 
@@ -56,7 +47,7 @@ def above(display, upper, lower):
 def case_keyboard_and_stacking(display):
     """Launched from another window as from a file manager: it comes up active
     and above, listed, reachable with Alt+Tab, stays above, Escape ends it."""
-    other, other_wid = other_window(display)
+    other, other_wid = display.other_program()
     try:
         process, wid = viewer(display)
         display.wait_for(lambda: display.active_window() == int(wid), 10,
@@ -126,7 +117,7 @@ def case_minimise(display):
     """Minimised, as its caption's button or a taskbar asks it: it stays as
     the window manager left it, typing does not reach it while it is hidden,
     and the taskbar brings it back."""
-    other, other_wid = other_window(display)
+    other, other_wid = display.other_program()
     try:
         process, wid = viewer(display)
         display.wait_for(lambda: display.active_window() == int(wid), WAIT, "the viewer did not become active")
@@ -160,7 +151,7 @@ def case_show_desktop(display):
     off, then the viewer and the other window are both back. (Whether the
     viewer hides with the rest is the window manager's: KWin leaves windows
     kept above on the desktop it shows.)"""
-    other, other_wid = other_window(display)
+    other, other_wid = display.other_program()
     try:
         process, wid = viewer(display)
         display.wait_for(lambda: display.active_window() == int(wid), WAIT, "the viewer did not become active")

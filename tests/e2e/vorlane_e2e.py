@@ -123,11 +123,8 @@ def case_offers_only_move_and_close(display):
 
 def case_takes_the_focus_and_escape_closes(display):
     # Launched while another program has the focus, as from a file manager.
-    other = display.start("xlogo")
+    other, other_wid = display.other_program()
     try:
-        others = display.wait_for(lambda: display.x("xdotool", "search", "--onlyvisible", "--name", "xlogo").split(),
-                                  10, "xlogo did not come up")
-        display.activate(others[0])
         process, wid = viewer(display)
         display.wait_for(lambda: display.active_window() == int(wid), 5 * SLOWER,
                          "the viewer did not take the focus (active: %s)" % display.active_window())
@@ -136,7 +133,7 @@ def case_takes_the_focus_and_escape_closes(display):
         # Typed as a person types: real key events to whatever has the focus.
         # Alt+Tab leaves it and comes back: it is in the window cycle.
         display.x("xdotool", "key", "alt+Tab")
-        display.wait_for(lambda: display.active_window() == int(others[0]), 5, "Alt+Tab did not leave the viewer")
+        display.wait_for(lambda: display.active_window() == int(other_wid), 5, "Alt+Tab did not leave the viewer")
         display.x("xdotool", "key", "alt+Tab")
         display.wait_for(lambda: display.active_window() == int(wid), 5, "Alt+Tab did not reach the viewer")
         display.x("xdotool", "key", "Escape")
