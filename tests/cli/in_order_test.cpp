@@ -18,6 +18,15 @@ namespace {
 
 struct Context {};
 
+// A take() that gives the items 0 to count - 1, then ends.
+auto ItemsUpTo(int count) {
+  return [count, next = 0](int& item) mutable {
+    if (next == count) return false;
+    item = next++;
+    return true;
+  };
+}
+
 // Every item is made once and emitted in the order taken, whether made on
 // the threads or, past a batch's limit, on the calling thread; and no more
 // items are out than the limits allow.
@@ -36,7 +45,7 @@ TEST(RunInOrderTest, EmitsEachItemOnceInOrder) {
   constexpr int kItems = 5000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    int next = 0;
+    auto items = ItemsUpTo(kItems);
     std::atomic<int> out{0};  // taken and not yet emitted
     int most_out = 0;
     std::vector<std::atomic<int>> made(kItems);
@@ -44,8 +53,7 @@ TEST(RunInOrderTest, EmitsEachItemOnceInOrder) {
     RunInOrder<int, int, Context>(
         c.limits,
         [&](int& item) {
-          if (next == kItems) return false;
-          item = next++;
+          if (!items(item)) return false;
           most_out = std::max(most_out, ++out);
           return true;
         },
@@ -87,17 +95,11 @@ TEST(RunInOrderTest, CrowdedItemsAreMadeAgainAlone) {
   constexpr int kItems = 3000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    int next = 0;
     std::atomic<bool> made_alone{false};
     std::atomic<bool> made_with_others_after_alone{false};
     std::vector<int> emitted;
     RunInOrder<int, int, Context>(
-        c.limits,
-        [&](int& item) {
-          if (next == kItems) return false;
-          item = next++;
-          return true;
-        },
+        c.limits, ItemsUpTo(kItems),
         [&](Context&, int item, int& slot, bool alone) {
           if (alone) {
             made_alone = true;
