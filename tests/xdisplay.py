@@ -55,7 +55,8 @@ def ends(process, status, seconds, what):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
-        raise Failure("%s: still running after %s s" % (what, seconds))
+        raise Failure("%s: still running after %s s; stderr: %s" % (
+            what, seconds, process.stderr.read() if process.stderr else ""))
     if process.returncode != status:
         raise Failure("%s: exit status %s, expected %s; stderr: %s" % (
             what, process.returncode, status, process.stderr.read() if process.stderr else ""))

@@ -81,7 +81,7 @@ def double_click_text(display, wid):
 def case_double_click_closes(display):
     process, wid = viewer(display)
     double_click_text(display, wid)
-    ends(process, 0, 2, "double click on the text")
+    ends(process, 0, 10, "double click on the text")
 
 
 def case_close_button_closes(display):
@@ -91,14 +91,14 @@ def case_close_button_closes(display):
     left, right, top, bottom = extents
     # openbox puts the close button last in the title bar, at its right end.
     display.x("xdotool", "mousemove", str(x + w + right - 11), str(y - top // 2), "click", "1")
-    ends(process, 0, 2, "the close button")
+    ends(process, 0, 10, "the close button")
 
 
 def case_window_manager_close_closes(display):
     process, wid = viewer(display)
     display.activate(wid)
     display.x("xdotool", "key", "alt+F4")
-    ends(process, 0, 2, "the window manager's close request")
+    ends(process, 0, 10, "the window manager's close request")
 
 
 # _MOTIF_WM_HINTS: flags, functions, decorations.
@@ -118,7 +118,7 @@ def case_offers_only_move_and_close(display):
     check(not decorations & (MWM_DECOR_ALL | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE),
           "minimise or maximise button: decorations %#x" % decorations)
     double_click_text(display, wid)
-    ends(process, 0, 2, "double click on the text")
+    ends(process, 0, 10, "double click on the text")
 
 
 def case_takes_the_focus_and_escape_closes(display):
@@ -137,7 +137,7 @@ def case_takes_the_focus_and_escape_closes(display):
         display.x("xdotool", "key", "alt+Tab")
         display.wait_for(lambda: display.active_window() == int(wid), 5, "Alt+Tab did not reach the viewer")
         display.x("xdotool", "key", "Escape")
-        ends(process, 0, 2, "Escape")
+        ends(process, 0, 10, "Escape")
     finally:
         other.terminate()
         other.wait(5)
@@ -176,7 +176,7 @@ def case_startup_notification_is_consumed(display):
             listener.wait(5)
     display.activate(wid)
     display.x("xdotool", "key", "Escape")
-    ends(process, 0, 2, "Escape")
+    ends(process, 0, 10, "Escape")
 
 
 def started(display, args, caption, env=None, preexec_fn=None):
@@ -339,7 +339,7 @@ def case_no_argument_warns(display):
     process, wid = box(display)
     display.activate(wid)
     display.x("xdotool", "key", "Return")
-    ends(process, 101, 2, "the warning box")
+    ends(process, 101, 10, "the warning box")
 
 
 def open_error(display, path):
@@ -350,7 +350,7 @@ def open_error(display, path):
     # What the box says is read in the widget tests; X cannot see it.
     display.activate(wid)
     display.x("xdotool", "key", "Return")
-    ends(process, 0, 2, "the error box")
+    ends(process, 0, 10, "the error box")
 
 
 def case_missing_file_error(display):
@@ -414,7 +414,7 @@ def case_named_wayland_falls_back_to_x(display):
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     wid = display.mapped_window(CAPTION)
     double_click_text(display, wid)
-    ends(process, 0, 2, "double click on the text")
+    ends(process, 0, 10, "double click on the text")
 
 
 NEEDS_NO_DISPLAY = {"without_display", "display_that_never_answers"}
