@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "window/Unit1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QPalette>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
@@ -19,7 +22,6 @@
 #include "report/display_text.h"
 #include "report/text_view.h"
 #include "window/fixed_line_layout.h"
-#include "window/read_only_text_accessible.h"
 #include "window/report_view.h"
 #include "window/shown_text.h"
 #include "window/text_measure.h"
@@ -86,11 +88,6 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   Memo1->setDocument(document);
   // Memo1 keeps the window's font, not an 11 px one of its own: measured and
   // drawn in one font, every line stays inside the window at any DPI.
-  Memo1->setReadOnly(true);
-  DescribeAsReadOnlyText(*Memo1);
-  Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  // Read-only keeps out typing and paste, not a drop.
-  Memo1->setAcceptDrops(false);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -112,7 +109,10 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   frame_ = windowHandle()->frameMargins();
   max_tracking_ = vorlane::MaxTrackingSize(*screen(), frame_);
   connect(windowHandle(), &QWindow::screenChanged, this, &TForm1::FollowScreen);
+  WatchScreen();
   AlignMemo();
+  // To a screen reader the window is a frame with the caption as its name.
+  QAccessible::registerAccessibleInterface(new QAccessibleWidget(this, QAccessible::Window));
 
   FormCreate(this);
 }
@@ -139,7 +139,7 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
 
   MemoryTextView view;
   BuildReport(view, state_, path_);
-  Memo1->setPlainText(MemoText(view));
+  Memo1->SetReport(MemoText(view));
   FitToText();
 }
 
@@ -150,11 +150,19 @@ void TForm1::FitToText() {
   ScrollWhereHeld();
 }
 
+void TForm1::WatchScreen() {
+  // A screen changes under the window too: a new mode, a dock left, a panel.
+  disconnect(screen_changed_);
+  screen_changed_ = connect(screen(), &QScreen::availableGeometryChanged, this, &TForm1::FollowScreen);
+}
+
 void TForm1::FollowScreen() {
+  WatchScreen();
   max_tracking_ = vorlane::MaxTrackingSize(*screen(), frame_);
   SetOuterWidth(0);
   SetOuterHeight(0);
   FitToText();
+  BringOnScreen();
 }
 
 void TForm1::Memo1DblClick(QObject* /*Sender*/) { close(); }
@@ -191,10 +199,14 @@ void TForm1::HoldToScreen(QMargins frame) {
     SetOuterHeight(wanted_.height());
     ScrollWhereHeld();
   }
+  BringOnScreen();
+}
+
+void TForm1::BringOnScreen() {
   if (!isVisible()) return;
   // Placed for a frame it did not know of, the frame may stick out: moved
   // as little as brings it on, the rest of the placement stays.
-  const QRect framed = geometry().marginsAdded(frame);
+  const QRect framed = geometry().marginsAdded(frame_);
   const QRect area = screen()->availableGeometry();
   const QPoint onto(std::max(area.left(), std::min(framed.x(), area.right() + 1 - framed.width())),
                     std::max(area.top(), std::min(framed.y(), area.bottom() + 1 - framed.height())));

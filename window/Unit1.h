@@ -4,12 +4,12 @@
 #pragma once
 
 #include <QMargins>
-#include <QPlainTextEdit>
 #include <QSize>
 #include <QWidget>
 #include <string_view>
 
 #include "scan/zajed.h"
+#include "window/report_view.h"
 
 namespace vorlane {
 
@@ -22,7 +22,7 @@ class TForm1 final : public QWidget {
   TForm1(const TagState& state, std::string_view path);
   ~TForm1() override;
 
-  QPlainTextEdit* Memo1;
+  ReportView* Memo1;
 
   void FormCreate(QObject* Sender);
   void Memo1DblClick(QObject* Sender);
@@ -55,8 +55,12 @@ class TForm1 final : public QWidget {
   void FitToText();
   // Where the window was held smaller than its text, the text scrolls.
   void ScrollWhereHeld();
-  // On another screen the rule is applied again, for that screen.
+  // On another screen, or on one whose size changed, the rule is applied
+  // again, for that screen as it is now.
   void FollowScreen();
+  void WatchScreen();
+  // Moves the frame as little as brings it onto the screen.
+  void BringOnScreen();
 
   // FormCreate keeps the handler's signature, so it reads these from the form.
   const TagState& state_;
@@ -69,6 +73,7 @@ class TForm1 final : public QWidget {
   QSize wanted_;
   bool width_held_ = false;
   bool height_held_ = false;
+  QMetaObject::Connection screen_changed_;
 };
 
 // The one viewer window while it exists.

@@ -1,21 +1,156 @@
 // SPDX-License-Identifier: MIT
 #include "window/report_view.h"
 
+#include <QAccessibleWidget>
+#include <QFontInfo>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
 
 namespace vorlane {
+namespace {
 
-QString ExactText(const QTextCursor& selection) {
-  QString text = selection.selectedText();
-  // The report holds no separator of its own (see MemoText): each one here
-  // is the end of a line.
-  text.replace(QChar::ParagraphSeparator, QChar(u'\n'));
-  return text;
+// Drawn for a tab: one character wide, as it was measured.
+constexpr QChar kShownTab(0x2409);
+
+// What assistive technologies get: Qt's interface for a plain-text view is
+// not public, and the one it uses offers insertText and deleteText whether
+// or not the view is read-only. This one reads and selects, never edits.
+class ReadOnlyTextAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ReadOnlyTextAccessible(ReportView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.readOnly = true;
+    s.multiLine = true;
+    s.selectableText = true;
+    return s;
+  }
+
+  // The text is the view's own, so the scroll bars are no children of it.
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+  void selection(int index, int* start, int* end) const override {
+    *start = *end = 0;
+    const QTextCursor cursor = View()->textCursor();
+    if (index == 0 && cursor.hasSelection()) {
+      *start = cursor.selectionStart();
+      *end = cursor.selectionEnd();
+    }
+  }
+  int selectionCount() const override { return View()->textCursor().hasSelection() ? 1 : 0; }
+  void addSelection(int start, int end) override { setSelection(0, start, end); }
+  void removeSelection(int index) override {
+    if (index == 0) View()->setTextCursor(At(cursorPosition()));
+  }
+  void setSelection(int index, int start, int end) override {
+    if (index != 0) return;
+    QTextCursor cursor = At(start);
+    cursor.setPosition(Bound(end), QTextCursor::KeepAnchor);
+    View()->setTextCursor(cursor);
+  }
+  int cursorPosition() const override { return View()->textCursor().position(); }
+  void setCursorPosition(int position) override { View()->setTextCursor(At(position)); }
+
+  QString text(int start, int end) const override { return View()->ExactText(Bound(start), Bound(end)); }
+  int characterCount() const override { return View()->document()->characterCount() - 1; }
+
+  QRect characterRect(int offset) const override {
+    const QTextCursor cursor = At(offset);
+    QRect box = View()->cursorRect(cursor);
+    const QTextBlock block = cursor.block();
+    const int in_block = cursor.position() - block.position();
+    if (in_block < block.length() - 1) {
+      box.setWidth(View()->fontMetrics().horizontalAdvance(block.text().at(in_block)));
+    }
+    return box.translated(View()->viewport()->mapToGlobal(QPoint(0, 0)));
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QPoint local = View()->viewport()->mapFromGlobal(point);
+    if (!View()->viewport()->rect().contains(local)) return -1;
+    return View()->cursorForPosition(local).position();
+  }
+
+  // Brings the range into view as scrolling would; the caret stays where
+  // the user left it. The vertical bar counts lines, the horizontal one pixels.
+  void scrollToSubstring(int start, int end) override {
+    QPlainTextEdit& view = *View();
+    const QRect room = view.viewport()->rect();
+    const QRect first = view.cursorRect(At(start));
+    if (room.contains(first) && room.contains(view.cursorRect(At(end)))) return;
+    view.verticalScrollBar()->setValue(At(start).blockNumber());
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->value() + first.left() - room.left());
+  }
+
+  // One run per line: a screen reader speaks as far as a run reaches.
+  QString attributes(int offset, int* start, int* end) const override {
+    const int count = characterCount();
+    if (offset == -2) offset = cursorPosition();  // IAccessible2's "at the caret"
+    if (offset == -1 || offset == count) offset = count - 1;
+    if (offset < 0 || offset > count) {
+      *start = *end = -1;
+      return {};
+    }
+    const QTextBlock line = View()->document()->findBlock(offset);
+    *start = line.position();
+    *end = std::min(line.position() + line.length(), count);
+    const QFont font = View()->font();
+    const QPalette colours = View()->palette();
+    const auto rgb = [](const QColor& c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()); };
+    return QStringLiteral("font-family:\"%1\";font-size:%2pt;color:%3;background-color:%4;")
+        .arg(QFontInfo(font).family())
+        .arg(QFontInfo(font).pointSize())
+        .arg(rgb(colours.color(QPalette::Text)), rgb(colours.color(QPalette::Base)));
+  }
+
+ private:
+  ReportView* View() const { return static_cast<ReportView*>(widget()); }
+  int Bound(int offset) const { return std::clamp(offset, 0, characterCount()); }
+  QTextCursor At(int offset) const {
+    QTextCursor cursor(View()->document());
+    cursor.setPosition(Bound(offset));
+    return cursor;
+  }
+};
+
+}  // namespace
+
+ReportView::ReportView(QWidget* parent) : QPlainTextEdit(parent) {
+  setReadOnly(true);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Read-only keeps out typing and paste, not a drop.
+  setAcceptDrops(false);
+  // Registered before anything asks, it is the one the view is known by.
+  QAccessible::registerAccessibleInterface(new ReadOnlyTextAccessible(this));
+}
+
+void ReportView::SetReport(const QString& report) {
+  report_ = report;
+  QString shown = report;
+  shown.replace(QChar(u'\t'), kShownTab);
+  setPlainText(shown);
+}
+
+QString ReportView::ExactText(int start, int end) const {
+  // Each shown character stands for one of the report's, and each line
+  // break for its '\n'.
+  return end > start ? report_.mid(start, end - start) : QString();
 }
 
 QMimeData* ReportView::createMimeDataFromSelection() const {
   auto* data = new QMimeData;
-  data->setText(ExactText(textCursor()));
+  const QTextCursor selection = textCursor();
+  data->setText(ExactText(selection.selectionStart(), selection.selectionEnd()));
   return data;
 }
 

@@ -1,24 +1,29 @@
 // SPDX-License-Identifier: MIT
-// The text view the report is shown in. What it hands on, a copy and the
-// text an assistive technology reads, keeps every character it shows: Qt's
-// plain text turns a no-break space (a tag byte 0xA0) into a plain one.
+// The read-only text view the report is shown in. It draws a tab as a
+// visible symbol, so that every line is as wide as the sizing rule measured
+// it; what it hands on, a copy and the text an assistive technology reads,
+// is the report's own characters, tabs and no-break spaces included.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <QString>
-#include <QTextCursor>
 
 namespace vorlane {
 
-// The characters between the cursor's anchor and position, lines ending in '\n'.
-QString ExactText(const QTextCursor& selection);
-
 class ReportView final : public QPlainTextEdit {
  public:
-  using QPlainTextEdit::QPlainTextEdit;
+  explicit ReportView(QWidget* parent);
+
+  // `report`: the report's lines joined by '\n'.
+  void SetReport(const QString& report);
+  // The report's characters from `start` to `end` (text positions).
+  QString ExactText(int start, int end) const;
 
  protected:
   QMimeData* createMimeDataFromSelection() const override;
+
+ private:
+  QString report_;
 };
 
 }  // namespace vorlane

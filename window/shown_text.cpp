@@ -32,7 +32,7 @@ QString JoinLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 QString MemoText(const MemoryTextView& view) {
-  return JoinLines(DisplayLines(view, TabDisplay::Visible));
+  return JoinLines(DisplayLines(view, TabDisplay::Keep));
 }
 
 QString MessageText(std::string_view text) { return JoinLines(DisplayMessageLines(text)); }

@@ -17,8 +17,8 @@ std::string_view FileNamePart(std::string_view path);
 // A file name as the desktop shows it.
 QString FileNameText(std::string_view name);
 
-// The report's lines joined by '\n', control characters (TAB too) visible,
-// so that the text view has exactly the report's lines.
+// The report's lines joined by '\n', control characters but the tab
+// visible, so that the text view has exactly the report's lines.
 QString MemoText(const MemoryTextView& view);
 
 // A message box text: its CR LF pairs become line breaks, the rest is shown

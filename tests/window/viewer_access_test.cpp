@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
 
@@ -80,28 +81,78 @@ TEST(ViewerScreenReader, TheTextIsNamedReadableAndNotEditable) {
   EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Vorlane   v" VORLANE_VERSION));
 }
 
-// A screen reader and a copy get every character the window shows: a tag
-// byte 0xA0 is a no-break space in Windows-1250, not a plain one.
+// A screen reader and a copy get the tag's own characters: a byte 0xA0 is a
+// no-break space in Windows-1250, not a plain one, and a tab drawn as a
+// symbol is still a tab.
 TEST(ViewerScreenReader, ReadAndCopiedTextKeepEveryCharacter) {
-  TagState state = BothTags();
-  state.Title = "no\xA0" "break";
-  state.Composer = "\xA0" "lead and trail\xA0";
-  QStringList lines;
-  for (const std::string& line : ReportLines(state, "/x.mp3")) lines.append(QString::fromStdString(line));
-  const QString report = lines.join(QChar(u'\n'));
-  ASSERT_TRUE(report.contains(QStringLiteral("no\u00A0break")));
-  TForm1 form(state, "/x.mp3");
+  struct Case {
+    const char* what;
+    std::string title;
+    QChar kept;
+  } cases[] = {
+      {"no-break space", "no\xA0" "break", QChar(0xA0)},
+      {"tab", "tab\tbed", QChar(u'\t')},
+  };
+  for (const Case& c : cases) {
+    TagState state = BothTags();
+    state.Title = c.title;
+    state.Composer = c.title + " and " + c.title;
+    QStringList lines;
+    for (const std::string& line : ReportLines(state, "/x.mp3", TabDisplay::Keep)) {
+      lines.append(QString::fromStdString(line));
+    }
+    const QString report = lines.join(QChar(u'\n'));
+    ASSERT_TRUE(report.contains(c.kept)) << c.what;
+    TForm1 form(state, "/x.mp3");
+    ShowAndSettle(form);
+    QAccessibleTextInterface* reading = QAccessible::queryAccessibleInterface(form.Memo1)->textInterface();
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->text(0, reading->characterCount()), report) << c.what;
+    const int at = static_cast<int>(report.indexOf(c.kept));
+    EXPECT_EQ(reading->text(at, at + 1), QString(c.kept)) << c.what;
+    form.Memo1->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.Memo1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), report) << c.what;
+  }
+}
+
+// A screen reader speaks a line as far as the attribute run at its start
+// reaches: every run is a whole line, never an empty one.
+TEST(ViewerScreenReader, EveryAttributeRunIsTheWholeLine) {
+  const TagState state = BothTags();
+  TForm1 form(state, "/music/sample.mp3");
   ShowAndSettle(form);
   QAccessibleTextInterface* reading = QAccessible::queryAccessibleInterface(form.Memo1)->textInterface();
   ASSERT_NE(reading, nullptr);
-  EXPECT_EQ(reading->text(0, reading->characterCount()), report);
-  const int at = static_cast<int>(report.indexOf(QChar(0xA0)));
-  EXPECT_EQ(reading->text(at, at + 1), QString(QChar(0xA0)));
-  form.Memo1->setFocus();
-  QApplication::clipboard()->clear();
-  QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(form.Memo1, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), report);
+  const int count = reading->characterCount();
+  for (int offset = 0; offset <= count; ++offset) {
+    int start = -1;
+    int end = -1;
+    reading->attributes(offset, &start, &end);
+    ASSERT_LT(start, end) << "empty run at " << offset;
+    EXPECT_LE(start, std::min(offset, count - 1)) << offset;
+    EXPECT_GT(end, std::min(offset, count - 1)) << offset;
+    const QString run = reading->text(start, end);
+    EXPECT_EQ(run.count(QChar(u'\n')), run.endsWith(QChar(u'\n')) ? 1 : 0) << "one line at " << offset;
+    EXPECT_TRUE(start == 0 || reading->text(start - 1, start) == QStringLiteral("\n")) << offset;
+  }
+}
+
+// Scrolling a range into view leaves the caret where the user put it.
+TEST(ViewerScreenReader, ScrollingToARangeKeepsTheCaret) {
+  TagState state = BothTags();
+  for (int i = 0; i < 200; ++i) state.Comment += "\r\nline " + std::to_string(i);
+  TForm1 form(state, "/x.mp3");
+  ShowAndSettle(form);
+  ASSERT_GT(form.Memo1->verticalScrollBar()->maximum(), 0) << "a report taller than the screen";
+  QAccessibleTextInterface* reading = QAccessible::queryAccessibleInterface(form.Memo1)->textInterface();
+  const int caret = reading->cursorPosition();
+  const int last = reading->characterCount();
+  reading->scrollToSubstring(last - 3, last);
+  EXPECT_GT(form.Memo1->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(reading->cursorPosition(), caret);
 }
 
 TEST(ViewerTheme, TooltipColoursFollowAPaletteChange) {

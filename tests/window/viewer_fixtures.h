@@ -48,10 +48,12 @@ inline TagState V2Only() {
   return s;
 }
 
-inline std::vector<std::string> ReportLines(const TagState& state, const std::string& path) {
+// The report's lines as the window shows them, or with `tabs` kept.
+inline std::vector<std::string> ReportLines(const TagState& state, const std::string& path,
+                                            TabDisplay tabs = TabDisplay::Visible) {
   MemoryTextView view;
   BuildReport(view, state, path);
-  return DisplayLines(view, TabDisplay::Visible);
+  return DisplayLines(view, tabs);
 }
 
 inline std::vector<std::string> MemoLines(const TForm1& form) {
