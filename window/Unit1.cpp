@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QScreen>
 #include <QScrollBar>
@@ -34,8 +35,6 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr char kCaption[] = "Vorlane   v" VORLANE_VERSION;
-constexpr char kDesignFontName[] = "MS Sans Serif";
-constexpr int kDesignFontPixels = 11;
 constexpr char kFontName[] = "ms sans serif";
 constexpr int kFontPoints = 8;
 // Any text gives the line height; this one reaches above and below.
@@ -62,10 +61,14 @@ constexpr int kMemoTextMargin = 2;   // between the border and the text
 constexpr int kCaptionHeight = 0;
 constexpr int kFrameHeight = kMemoBorderWidth + kMemoTextMargin;
 
-QFont WindowFont(const char* family) {
-  QFont font(QString::fromLatin1(family));
-  // Absent on most desktops: then the desktop's usual sans-serif face.
-  font.setStyleHint(QFont::SansSerif);
+// The face the report's padding lines up in, where it is installed; else
+// the desktop's own, which Qt has at hand. Asked for a face it lacks, Qt
+// goes through fontconfig's fallback on every lookup, which on a desktop's
+// thousands of faces costs more than the rest of the start.
+QFont WindowFont() {
+  QFont font = QFontDatabase::hasFamily(QString::fromLatin1(kFontName)) ? QFont(QString::fromLatin1(kFontName))
+                                                                       : QApplication::font();
+  font.setPointSize(kFontPoints);
   return font;
 }
 
@@ -78,9 +81,6 @@ TForm1::TForm1(const TagState& state, std::string_view path)
       path_(path) {
   // Closing it ends the program.
   setAttribute(Qt::WA_QuitOnClose, true);
-  QFont design = WindowFont(kDesignFontName);
-  design.setPixelSize(kDesignFontPixels);
-  setFont(design);
 
   auto* document = new QTextDocument(Memo1);
   layout_ = new FixedLineLayout(document);
@@ -131,9 +131,7 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   Memo1->setAccessibleName(QString::fromLatin1(kAccessibleNamePrefix) + file_name);
   SetOuterWidth(0);
   SetOuterHeight(0);
-  QFont font = WindowFont(kFontName);
-  font.setPointSize(kFontPoints);
-  setFont(font);
+  setFont(WindowFont());
   setWindowTitle(QString::fromLatin1(kCaption));
   ApplyTooltipColours();
 

@@ -7,7 +7,10 @@ openbox by a listener the X server tells of each new window and its first
 expose (python3-xlib).
 
 Each program runs RUNS times (40 unless given), the programs taking turns;
-the medians are printed.
+the medians are printed, after the font set they ran on: the fonts Qt asks
+fontconfig about weigh on every start. A desktop's own (fonts-noto and
+fonts-noto-cjk, some 2,600 faces, as GNOME and KDE bring) can be given
+without installing it, by a FONTCONFIG_FILE that adds its folder.
 
 Usage: startup.py BUILD_DIR [RUNS]   (BUILD_DIR holds window/vorlane,
 bench/window/vorlane_bare_window and vorlane-report)
@@ -135,6 +138,9 @@ def main():
             for s in servers:
                 s.terminate()
                 s.wait()
+    faces = len(subprocess.run(["fc-list"], capture_output=True, text=True).stdout.splitlines())
+    sans = subprocess.run(["fc-match", "-f", "%{family[0]}", "sans-serif"], capture_output=True, text=True).stdout
+    print("font set: %d faces, sans-serif is %s" % (faces, sans))
     base = results["bare Qt 6 window"][0]
     print("%-22s %14s %10s %14s" % ("program", "to window ms", "vs bare", "peak RSS MiB"))
     for name, r in results.items():
