@@ -5,9 +5,11 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPalette>
 #include <QScreen>
 #include <QScrollBar>
@@ -18,15 +20,14 @@
 #include <QToolTip>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "report/build_report.h"
 #include "report/display_text.h"
 #include "report/text_view.h"
 #include "window/fixed_line_layout.h"
 #include "window/report_view.h"
-#include "window/shown_text.h"
-#include "window/text_measure.h"
-#include "window/tracking_size.h"
 
 namespace vorlane {
 
@@ -72,6 +73,37 @@ QFont WindowFont() {
   return font;
 }
 
+// The height of a line of the view, leading included, in whole pixels.
+int LineHeight(const QFontMetricsF& metrics) {
+  return static_cast<int>(std::ceil(metrics.ascent() + metrics.descent() + std::max<qreal>(0, metrics.leading())));
+}
+
+// The screen under the pointer, or the primary one.
+QScreen* ScreenForNewWindow() {
+  QScreen* under_pointer = QGuiApplication::screenAt(QCursor::pos());
+  return under_pointer != nullptr ? under_pointer : QGuiApplication::primaryScreen();
+}
+
+// The largest size the window system lets the viewer have: the available
+// area of its screen less the frame drawn around it, so that caption, close
+// button and frame stay on screen.
+QSize RoomOn(const QScreen& screen, QMargins frame) {
+  return screen.availableGeometry().size().shrunkBy(frame).expandedTo(QSize(1, 1));
+}
+
+// KWin on Wayland draws the title bar itself and tells the client nothing
+// of it, so a report taller than the screen would lose its last lines under
+// the bar. Breeze's is 37 to 41 pixels at the default font; this leaves
+// room for a somewhat larger one.
+constexpr int kServerTitleBar = 48;
+
+// The characters after the last path delimiter, as the desktop shows a name.
+QString FileNameText(std::string_view path) {
+  const std::size_t cut = path.find_last_of('/');
+  const std::string shown = DisplayFileName(cut == std::string_view::npos ? path : path.substr(cut + 1));
+  return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+}
+
 }  // namespace
 
 TForm1::TForm1(const TagState& state, std::string_view path)
@@ -94,7 +126,6 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   Memo1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Memo1->setLineWidth(kMemoBorderWidth);
   Memo1->document()->setDocumentMargin(kMemoTextMargin);
-  ApplyTooltipColours();
   Memo1->viewport()->installEventFilter(this);
   // The text has the focus when the window comes up, so the keyboard and a
   // screen reader start there.
@@ -107,7 +138,7 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   create();
   // Known now only where Qt draws the frame itself; on X once it is framed.
   frame_ = windowHandle()->frameMargins();
-  max_tracking_ = vorlane::MaxTrackingSize(*screen(), frame_);
+  max_tracking_ = RoomOn(*screen(), frame_);
   connect(windowHandle(), &QWindow::screenChanged, this, &TForm1::FollowScreen);
   WatchScreen();
   AlignMemo();
@@ -125,7 +156,7 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   // The application's title is the file name. With no application window
   // of its own on this desktop, the viewer's taskbar and Alt+Tab entry is
   // where it shows: the icon name, beside the caption.
-  const QString file_name = FileNameText(FileNamePart(path_));
+  const QString file_name = FileNameText(path_);
   QCoreApplication::setApplicationName(file_name);
   setWindowIconText(file_name);
   Memo1->setAccessibleName(QString::fromLatin1(kAccessibleNamePrefix) + file_name);
@@ -137,13 +168,13 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
 
   MemoryTextView view;
   BuildReport(view, state_, path_);
-  Memo1->SetReport(MemoText(view));
+  Memo1->SetReport(view);
   FitToText();
 }
 
 void TForm1::FitToText() {
-  const QString sample = QString::fromLatin1(kLineHeightSample);
-  layout_->SetLine(TextHeight(font(), sample), TextAscent(font(), sample));
+  const QFontMetricsF metrics(font());
+  layout_->SetLine(LineHeight(metrics), metrics.ascent());
   FitWindow();
   ScrollWhereHeld();
 }
@@ -156,7 +187,7 @@ void TForm1::WatchScreen() {
 
 void TForm1::FollowScreen() {
   WatchScreen();
-  max_tracking_ = vorlane::MaxTrackingSize(*screen(), frame_);
+  max_tracking_ = RoomOn(*screen(), frame_);
   SetOuterWidth(0);
   SetOuterHeight(0);
   FitToText();
@@ -166,29 +197,34 @@ void TForm1::FollowScreen() {
 void TForm1::Memo1DblClick(QObject* /*Sender*/) { close(); }
 
 void TForm1::FitWindow() {
-  const QFont& measure = font();
-  int widest = 0;
+  const QFontMetricsF metrics(font());
+  // Each line asks for its width and twice the window's own margin; the
+  // widest asks the most, and the window system holds that to what it allows.
+  qreal widest = 0;
   int lines = 0;
-  // Held or not, the widest line asks for this: what HoldToScreen holds.
-  int wanted_width = 0;
   for (QTextBlock line = Memo1->document()->begin(); line.isValid(); line = line.next()) {
     ++lines;
-    const int w = TextWidth(measure, line.text()) + 2 * (OuterWidth() - MemoClientWidth());
-    wanted_width = std::max(wanted_width, w);
-    if (w > widest) {
-      SetOuterWidth(w);
-      widest = OuterWidth();
-    }
+    widest = std::max(widest, metrics.horizontalAdvance(line.text()));
   }
-  const int height = TextHeight(measure, QString::fromLatin1(kLineHeightSample)) * lines +
-                     kCaptionHeight + 3 * kFrameHeight + 1;
+  const int width = static_cast<int>(std::ceil(widest)) + 2 * (OuterWidth() - MemoClientWidth());
+  const int height = LineHeight(metrics) * lines + kCaptionHeight + 3 * kFrameHeight + 1;
+  SetOuterWidth(width);
   SetOuterHeight(height);
-  wanted_ = QSize(wanted_width, height);
+  // What HoldToScreen holds, should the frame turn out other than thought.
+  wanted_ = QSize(width, height);
+}
+
+QMargins TForm1::ShownFrame() const {
+  const QMargins known = windowHandle()->frameMargins();
+  if (known.isNull() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    return QMargins(0, kServerTitleBar, 0, 0);
+  }
+  return known;
 }
 
 void TForm1::HoldToScreen(QMargins frame) {
   frame_ = frame;
-  const QSize most = vorlane::MaxTrackingSize(*screen(), frame);
+  const QSize most = RoomOn(*screen(), frame);
   if (most != max_tracking_) {
     max_tracking_ = most;
     // The rule's widths do not depend on where it was held, so the size it

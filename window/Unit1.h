@@ -37,6 +37,10 @@ class TForm1 final : public QWidget {
   int MemoClientWidth() const;
   QSize MaxTrackingSize() const { return max_tracking_; }
 
+  // The frame of the window just shown, as far as showing it made it known:
+  // Qt's own, and on Wayland, where Qt draws none, room for the compositor's.
+  QMargins ShownFrame() const;
+
   // Holds the window, sized by the same rule, to its screen less `frame`:
   // the frame the window manager or compositor gives it, known on X only
   // once the window is framed. A shown frame is brought onto the screen.

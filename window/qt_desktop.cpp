@@ -11,7 +11,6 @@
 #include "window/Unit1.h"
 #include "window/qt_start.h"
 #include "window/shown_text.h"
-#include "window/tracking_size.h"
 
 namespace vorlane {
 
@@ -66,7 +65,7 @@ void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
   TForm1 form(state, path);
   Form1 = &form;
   form.show();
-  form.HoldToScreen(ShownFrameMargins(form));
+  form.HoldToScreen(form.ShownFrame());
   // The window the user just asked for comes forward: mutter gives a second
   // viewer no focus of its own accord. On Wayland the request carries the
   // launcher's activation token, which Qt passes on.

@@ -8,6 +8,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
+#include <string>
+
+#include "report/display_text.h"
 
 namespace vorlane {
 namespace {
@@ -134,9 +137,13 @@ ReportView::ReportView(QWidget* parent) : QPlainTextEdit(parent) {
   QAccessible::registerAccessibleInterface(new ReadOnlyTextAccessible(this));
 }
 
-void ReportView::SetReport(const QString& report) {
-  report_ = report;
-  QString shown = report;
+void ReportView::SetReport(const MemoryTextView& report) {
+  // Every line ends in '\n'; the last needs none.
+  std::string lines;
+  AppendDisplayText(lines, report, TabDisplay::Keep);
+  if (!lines.empty()) lines.pop_back();
+  report_ = QString::fromUtf8(lines.data(), static_cast<qsizetype>(lines.size()));
+  QString shown = report_;
   shown.replace(QChar(u'\t'), kShownTab);
   setPlainText(shown);
 }

@@ -8,14 +8,15 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+#include "report/text_view.h"
+
 namespace vorlane {
 
 class ReportView final : public QPlainTextEdit {
  public:
   explicit ReportView(QWidget* parent);
 
-  // `report`: the report's lines joined by '\n'.
-  void SetReport(const QString& report);
+  void SetReport(const MemoryTextView& report);
   // The report's characters from `start` to `end` (text positions).
   QString ExactText(int start, int end) const;
 

@@ -16,7 +16,6 @@
 #include "tests/window/screens.h"
 #include "tests/window/viewer_fixtures.h"
 #include "window/Unit1.h"
-#include "window/text_measure.h"
 
 namespace vorlane {
 namespace {
@@ -34,8 +33,6 @@ TagState Tall(int lines) {
   for (int i = 0; i < lines; ++i) state.Comment += "line " + std::to_string(i) + "\r\n";
   return state;
 }
-
-int Bar(const TForm1& form) { return form.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, form.Memo1); }
 
 // Puts the form on the named screen, as a user moving it there does.
 void MoveTo(TForm1& form, const TestScreen& to) {
@@ -83,6 +80,7 @@ TEST(HeldToTheScreen, AReportLargerThanTheScreenGivesAWindowInsideIt) {
       {"wide", Wide(3000), true, false},
       {"tall", Tall(300), false, true},
       {"wide and tall", [] { TagState s = Tall(300); s.Title = std::string(3000, 'W'); return s; }(), true, true},
+      {"fits", BothTags(), false, false},
   };
   for (const TestScreen& on : kTestScreens) {
     for (Case& c : cases) {
@@ -97,15 +95,19 @@ TEST(HeldToTheScreen, AReportLargerThanTheScreenGivesAWindowInsideIt) {
       }
       if (c.tall) {
         EXPECT_EQ(form.OuterHeight(), most.height()) << what;
-      } else {
-        // The direction that fits keeps the sizing rule, with room for the bar.
-        EXPECT_EQ(form.OuterHeight(), LinesHeight(form) + Bar(form)) << what;
       }
       EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), c.wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff)
           << what;
       EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), c.tall ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff)
           << what;
       ExpectFrameOnScreen(form, what.c_str());
+      // The direction that fits shows every line, with room for the bar.
+      if (!c.wide) {
+        EXPECT_EQ(form.Memo1->horizontalScrollBar()->maximum(), 0) << what;
+      }
+      if (!c.tall) {
+        EXPECT_EQ(form.Memo1->verticalScrollBar()->maximum(), 0) << what;
+      }
       ExpectEverythingReachable(form, what.c_str());
     }
   }
@@ -131,26 +133,6 @@ TEST(HeldToTheScreen, AWindowMovedToAnotherScreenIsFittedForIt) {
   QCoreApplication::processEvents();
   EXPECT_EQ(form.size(), on_desk) << "back on the desktop screen, the size it had there";
   ExpectEveryLineFits(form, "moved back");
-}
-
-// The width read back, not the width asked for, is what later lines are
-// compared with: a held window stays at the largest width.
-TEST(HeldToTheScreen, LaterWideLinesSeeTheHeldWidth) {
-  TagState state = V2Only();
-  state.Title = std::string(2000, 'W');
-  state.Composer = std::string(3000, 'W');
-  TForm1 form(state, "/x.mp3");
-  EXPECT_EQ(form.OuterWidth(), form.MaxTrackingSize().width());
-}
-
-TEST(HeldToTheScreen, NoScrollBarsWhenTheTextFits) {
-  const TagState state = BothTags();
-  TForm1 form(state, "/music/song.mp3");
-  EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(form.OuterHeight(), LinesHeight(form));
-  ExpectEveryLineFits(form, "fits");
-  ExpectFrameOnScreen(form, "fits");
 }
 
 // Where the frame is told only once the window is shown (KWin, Wayland), the

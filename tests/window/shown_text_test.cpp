@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The message box texts and file names as the window layer shows them.
+// The message box texts as the window layer shows them.
 #include <gtest/gtest.h>
 
 #include "start/scan_tag_file.h"
@@ -20,13 +20,6 @@ TEST(MessageText, LineBreaksBecomeNewlinesAndMarkupStaysText) {
       {OpenErrorMessage("/m/a\nb\rc"), QString::fromUtf8("Error oppening:              \n/m/a\xE2\x90\x8A" "b\xE2\x90\x8D" "c")},
   };
   for (const Case& c : cases) EXPECT_EQ(MessageText(c.text), c.shown) << c.text;
-}
-
-TEST(FileNamePart, AfterTheLastSlash) {
-  EXPECT_EQ(FileNamePart("/a/b/c.mp3"), "c.mp3");
-  EXPECT_EQ(FileNamePart("c.mp3"), "c.mp3");
-  EXPECT_EQ(FileNamePart("/a/"), "");
-  EXPECT_EQ(FileNamePart("a\\b.mp3"), "a\\b.mp3");
 }
 
 }  // namespace

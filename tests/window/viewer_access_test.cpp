@@ -14,7 +14,6 @@
 
 #include "tests/window/viewer_fixtures.h"
 #include "window/Unit1.h"
-#include "window/text_measure.h"
 
 namespace vorlane {
 namespace {
@@ -211,8 +210,8 @@ TEST(ViewerLineHeight, FallbackFontLinesKeepTheLineHeight) {
   const std::string name = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
   state.Comment = "x\r\n" + name + "\r\n" + name;
   TForm1 form(state, "/music/" + name + "\r\n" + name + ".mp3");
-  const int line = TextHeight(form.font(), QStringLiteral("Wj"));
-  ASSERT_GT(TextHeight(form.font(), cjk), line)
+  const int line = LineHeight(form);
+  ASSERT_GT(LaidOut(form.font(), cjk).Height(), line)
       << "no taller fallback font for CJK text is installed (fonts-noto-cjk)";
   ShowAndSettle(form);
   QAbstractTextDocumentLayout* layout = form.Memo1->document()->documentLayout();

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,6 @@
 #include "report/display_text.h"
 #include "tests/tag_bytes.h"
 #include "window/Unit1.h"
-#include "window/text_measure.h"
 
 namespace vorlane::test {
 
@@ -72,11 +73,22 @@ inline int RuleFrame(const TForm1& form) {
   return form.Memo1->frameWidth() + static_cast<int>(form.Memo1->document()->documentMargin());
 }
 
-// The sizing rule's height for the form's lines: no caption of its own, as
-// the window manager draws it outside the client area.
-inline int LinesHeight(const TForm1& form) {
-  return TextHeight(form.font(), QStringLiteral("Wj")) * form.Memo1->blockCount() + 3 * RuleFrame(form) + 1;
-}
+// One line of text laid out on its own as the view lays its lines out,
+// leading included, whatever fonts its glyphs come from.
+struct LaidOut {
+  LaidOut(const QFont& font, const QString& text) : layout(text, font) {
+    layout.beginLayout();
+    line = layout.createLine();
+    line.setLeadingIncluded(true);
+    layout.endLayout();
+  }
+  int Width() const { return static_cast<int>(std::ceil(line.naturalTextWidth())); }
+  int Height() const { return static_cast<int>(std::ceil(line.height())); }
+  QTextLayout layout;
+  QTextLine line;
+};
+
+inline int LineHeight(const TForm1& form) { return LaidOut(form.font(), QStringLiteral("Wj")).Height(); }
 
 // Shows the form and lets it lay out, as the event loop would.
 inline void ShowAndSettle(TForm1& form) {
@@ -103,7 +115,7 @@ inline void ExpectEveryLineFits(TForm1& form, const char* what) {
   QTextCursor end(memo.document());
   end.movePosition(QTextCursor::End);
   const QRect box = memo.cursorRect(end);
-  const int line = TextHeight(form.font(), QStringLiteral("Wj"));
+  const int line = LineHeight(form);
   EXPECT_LE(box.bottom(), memo.viewport()->height()) << what;
   EXPECT_LT(memo.viewport()->height() - box.bottom(), line + 2 * RuleFrame(form)) << what;
 }

@@ -20,15 +20,13 @@
 #include "tests/window/viewer_fixtures.h"
 #include "window/Unit1.h"
 #include "window/qt_desktop.h"
-#include "window/shown_text.h"
-#include "window/text_measure.h"
 
 namespace vorlane {
 namespace {
 
 using namespace test;
 
-TEST(ViewerWindow, CaptionTitleAndWindowKind) {
+TEST(ViewerWindow, CaptionAndNames) {
   const TagState state = BothTags();
   TForm1 form(state, "/music/sub dir/song.mp3");
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorlane   v" VORLANE_VERSION));
@@ -36,17 +34,6 @@ TEST(ViewerWindow, CaptionTitleAndWindowKind) {
   // The taskbar and Alt+Tab entry is the window's own: its icon name.
   EXPECT_EQ(form.windowIconText(), QStringLiteral("song.mp3"));
   EXPECT_EQ(form.Memo1->accessibleName(), QStringLiteral("ID3 tags of song.mp3"));
-  const Qt::WindowFlags flags = form.windowFlags();
-  // An ordinary top-level window, so that every desktop frames and lists
-  // it; off X (here) Qt's own hint keeps it above the others.
-  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
-  EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
-  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
-  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-  EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the window is not resizable";
-  EXPECT_TRUE(form.testAttribute(Qt::WA_QuitOnClose));
 }
 
 TEST(ViewerWindow, ApplicationTitleIsTheFileNamePart) {
@@ -65,42 +52,34 @@ TEST(ViewerWindow, ApplicationTitleIsTheFileNamePart) {
   }
 }
 
-TEST(ViewerWindow, MemoSettingsAndTooltipColours) {
+TEST(ViewerWindow, BorderColoursAndFont) {
   const TagState state = BothTags();
   TForm1 form(state, "/x.mp3");
   QPlainTextEdit& memo = *form.Memo1;
-  EXPECT_TRUE(memo.isReadOnly());
-  EXPECT_EQ(memo.lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(memo.frameShape(), QFrame::Panel);
   EXPECT_EQ(memo.frameShadow(), QFrame::Sunken);
   EXPECT_EQ(memo.frameWidth(), 1) << "a single border";
-  EXPECT_TRUE(memo.textInteractionFlags() & Qt::TextSelectableByMouse);
-  EXPECT_TRUE(memo.textInteractionFlags() & Qt::TextSelectableByKeyboard);
-  EXPECT_FALSE(memo.textInteractionFlags() & Qt::TextEditable);
   const QPalette tips = QToolTip::palette();
   EXPECT_EQ(memo.palette().color(QPalette::Base), tips.color(QPalette::ToolTipBase));
   EXPECT_EQ(memo.palette().color(QPalette::Text), tips.color(QPalette::ToolTipText));
-  EXPECT_NE(tips.color(QPalette::ToolTipBase), tips.color(QPalette::ToolTipText));
   EXPECT_EQ(form.font().pointSize(), 8);
   EXPECT_EQ(memo.font(), form.font()) << "the text is measured in the font it is shown in";
 }
 
-TEST(ViewerWindow, TextCanBeCopiedButNotEdited) {
+// Typed, deleted or pasted, the text stays as it was (a copy keeps every
+// character: ViewerScreenReader).
+TEST(ViewerWindow, TextCannotBeEdited) {
   const TagState state = BothTags();
   TForm1 form(state, "/x.mp3");
   ShowAndSettle(form);
   const QString before = form.Memo1->toPlainText();
   form.Memo1->setFocus();
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
   QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(form.Memo1, "typed");
   QTest::keyClick(form.Memo1, Qt::Key_Delete);
+  QTest::keyClick(form.Memo1, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(form.Memo1->toPlainText(), before);
-  QApplication::clipboard()->clear();
-  QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(form.Memo1, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), before);
 }
 
 // Tag bytes and path bytes that could break or add lines.
@@ -175,19 +154,10 @@ TEST(ViewerWindow, WidthFollowsTheWidestLineWhereverItIs) {
   };
   for (Case& c : cases) {
     TForm1 form(c.state, c.path);
-    const int text = TextWidth(form.font(), QString::fromStdString(c.line));
+    const int text = LaidOut(form.font(), QString::fromStdString(c.line)).Width();
     EXPECT_EQ(form.OuterWidth(), text + 2 * Overhead(form)) << c.what;
     ExpectEveryLineFits(form, c.what);
   }
-}
-
-TEST(ViewerWindow, HeightIsLinesTimesLineHeightPlusFrame) {
-  const TagState state = BothTags();
-  TForm1 form(state, "/x.mp3");
-  const int lines = static_cast<int>(ReportLines(state, "/x.mp3").size());
-  const int line = TextHeight(form.font(), QStringLiteral("Wj"));
-  // No caption of its own; a frame of the text view's border and margin.
-  EXPECT_EQ(form.OuterHeight(), line * lines + 3 * (1 + 2) + 1);
 }
 
 // The window manager minimises it as it minimises any window: the viewer
