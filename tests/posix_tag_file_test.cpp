@@ -18,6 +18,7 @@
 #include <string>
 
 #include "scan/memory_tag_file.h"
+#include "scan/open_tag_file.h"
 #include "scan/scan_tags.h"
 #include "tag_bytes.h"
 
