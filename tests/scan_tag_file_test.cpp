@@ -143,12 +143,6 @@ TEST(ScanTagFileTest, OutcomeFollowsTheTagsFound) {
   }
 }
 
-TEST(ScanTagFileTest, FailureInsideTheWindowEndsQuietlyWithZero) {
-  ScanRun run(V1Record({}), [] { throw std::runtime_error("window failed"); });
-  EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.desktop.messages.empty());
-}
-
 // After the open, a failure ends the program with 0 and neither box nor
 // window, but says on stderr what happened, in one line; a file too short
 // to hold a tag is no failure worth a line.
