@@ -10,6 +10,7 @@
 #include "report/display_text.h"
 #include "report/json_report.h"
 #include "scan/memory_tag_file.h"
+#include "scan/open_tag_file.h"
 #include "scan/scan_tags.h"
 #include "tag_bytes.h"
 

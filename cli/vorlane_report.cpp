@@ -12,7 +12,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <new>
 #include <optional>
 #include <string>
@@ -23,7 +22,7 @@
 #include "report/build_report.h"
 #include "report/display_text.h"
 #include "report/json_report.h"
-#include "scan/scan_tags.h"
+#include "scan/scan_path.h"
 
 #ifndef VORLANE_VERSION
 #error "VORLANE_VERSION must be defined by the build"
@@ -105,19 +104,20 @@ int UsageError(std::string_view problem) {
 // Unless `alone`, other threads hold files open meanwhile: a file that cannot
 // be opened for want of descriptors they hold is no fault of its own.
 std::optional<std::string> Scan(const std::string& path, vorlane::TagState& state, bool alone) {
-  vorlane::ResetTagState(state);
-  vorlane::OpenResult opened = vorlane::OpenTagFile(path);
-  if (!opened.file && !alone && (opened.error == EMFILE || opened.error == ENFILE)) throw vorlane::Crowded{};
-  if (!opened.file) return opened.not_regular ? opened.reason : "cannot open: " + opened.reason;
-  try {
-    vorlane::ScanTags(*opened.file, state);
-  } catch (const std::bad_alloc&) {
-    throw;  // no fault of the file's
-  } catch (const std::exception& e) {
-    return std::string("too short or unreadable: ") + e.what();
+  const vorlane::PathScan scan = vorlane::ScanPath(path, state);
+  switch (scan.outcome) {
+    case vorlane::PathScanOutcome::Tagged:
+      return std::nullopt;
+    case vorlane::PathScanOutcome::NoTag:
+      return "no ID3v1 or ID3v2 tag found";
+    case vorlane::PathScanOutcome::Unreadable:
+      return "too short or unreadable: " + scan.failure;
+    case vorlane::PathScanOutcome::NotOpened:
+      break;
   }
-  if (!state.HasV1 && !state.HasV2) return "no ID3v1 or ID3v2 tag found";
-  return std::nullopt;
+  const vorlane::OpenResult& opened = scan.opened;
+  if (!alone && (opened.error == EMFILE || opened.error == ENFILE)) throw vorlane::Crowded{};
+  return opened.not_regular ? opened.reason : "cannot open: " + opened.reason;
 }
 
 // What a thread needs to report a file, kept from file to file so that a

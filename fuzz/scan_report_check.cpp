@@ -122,7 +122,7 @@ void CheckReport(const TagState& state, const std::string& path) {
 // viewer runs exactly when the scan found a tag.
 class QuietDesktop final : public Desktop {
  public:
-  void ShowMessage(std::string_view, std::string_view, unsigned, int) override { ++boxes; }
+  void ShowMessage(std::string_view, std::string_view, BoxStyle, int) override { ++boxes; }
   void RunViewer(const TagState&, std::string_view) override { ++viewers; }
   int boxes = 0;
   int viewers = 0;

@@ -5,7 +5,7 @@
 
 #include "report/genre_names.h"
 #include "scan/byte_text.h"
-#include "scan/v1_marker.h"
+#include "scan/v1_record.h"
 
 namespace vorlane {
 namespace {
@@ -27,26 +27,22 @@ struct FieldLine {
   Source source;
 };
 
-constexpr std::size_t kV1GenreOffset = 127;
-
-template <std::size_t Offset, std::size_t Width>
-std::string_view V1Area(const TagState& s) {
-  return FixedText(std::span(s.V1Tag).template subspan<Offset, Width>());
-}
-std::string_view V1Genre(const TagState& s) { return GenreNames(s.V1Tag[kV1GenreOffset]); }
+template <const V1Field& Field>
+std::string_view V1Area(const TagState& s) { return V1Text(s, Field); }
+std::string_view V1Genre(const TagState& s) { return GenreNames(V1GenreNumber(s)); }
 template <ByteString TagState::*Field>
 std::string_view V2Trimmed(const TagState& s) { return Trim(s.*Field); }
 template <ByteString TagState::*Field>
 std::string_view V2Stored(const TagState& s) { return s.*Field; }
 
 constexpr FieldLine kV1Lines[] = {
-    {"title", 9, "Title: ", Shown::Trimmed, &V1Area<3, 30>},
-    {"artist", 8, "Artist: ", Shown::Trimmed, &V1Area<33, 30>},
-    {"album", 6, "Album: ", Shown::Trimmed, &V1Area<63, 30>},
-    {"year", 8, "Year: ", Shown::Trimmed, &V1Area<93, 4>},
+    {"title", 9, "Title: ", Shown::Trimmed, &V1Area<kV1Title>},
+    {"artist", 8, "Artist: ", Shown::Trimmed, &V1Area<kV1Artist>},
+    {"album", 6, "Album: ", Shown::Trimmed, &V1Area<kV1Album>},
+    {"year", 8, "Year: ", Shown::Trimmed, &V1Area<kV1Year>},
     {"genre", 6, "Genre: ", Shown::Trimmed, &V1Genre},
     // Not trimmed, so trailing spaces of the field stay.
-    {"comment", 0, " Comment: ", Shown::AsStored, &V1Area<97, 30>},
+    {"comment", 0, " Comment: ", Shown::AsStored, &V1Area<kV1Comment>},
 };
 
 constexpr FieldLine kV2Lines[] = {
@@ -65,8 +61,8 @@ constexpr FieldLine kV2Lines[] = {
 };
 constexpr std::size_t kCommentMoreIndent = 23;
 
-constexpr std::string_view kV1Title = " ID3v1:";
-constexpr std::string_view kV2Title = " ID3v2:";
+constexpr std::string_view kV1BlockTitle = " ID3v1:";
+constexpr std::string_view kV2BlockTitle = " ID3v2:";
 
 // Every label begins with a printable character and holds no zero byte, so
 // a line's Trim never reaches past its label and the cut at a zero byte
@@ -109,14 +105,8 @@ ShownTags ShowTags(const TagState& state) {
   ShownTags tags;
   if (HasV1Marker(state)) tags.v1 = ShowBlock(kV1Lines, state);
   if (state.HasV2) tags.v2 = ShowBlock(kV2Lines, state);
-  tags.v1_genre_number = state.V1Tag[kV1GenreOffset];
+  tags.v1_genre_number = V1GenreNumber(state);
   return tags;
-}
-
-std::vector<std::string_view> CommentPieces(std::string_view comment) {
-  std::vector<std::string_view> pieces;
-  ForEachCommentPiece(comment, [&](std::string_view piece) { pieces.push_back(piece); });
-  return pieces;
 }
 
 void AppendShownLine(std::string& out, const ShownField& field) {
@@ -131,15 +121,6 @@ void AppendShownLine(std::string& out, const ShownField& field) {
   });
 }
 
-std::string ShownValue(const ShownField& field) {
-  std::string value;
-  ForEachValuePart(field, [&](std::string_view part, bool first) {
-    if (!first) value += '\n';
-    value += part;
-  });
-  return value;
-}
-
 void BuildReport(TextView& view, const TagState& state, std::string_view path) {
   std::string text(path);
   text += kLineBreak;
@@ -149,10 +130,10 @@ void BuildReport(TextView& view, const TagState& state, std::string_view path) {
   // byte (every value is cut at its first), so the view cuts nothing.
   text.clear();
   const ShownTags tags = ShowTags(state);
-  if (tags.v1) AppendBlock(text, kV1Title, *tags.v1);
+  if (tags.v1) AppendBlock(text, kV1BlockTitle, *tags.v1);
   if (tags.v2) {
     if (tags.v1) text += kLineBreak;  // an empty string: the line between the blocks
-    AppendBlock(text, kV2Title, *tags.v2);
+    AppendBlock(text, kV2BlockTitle, *tags.v2);
   }
   // Two empty lines, then the notice and the web address.
   text.append(kLineBreak).append(kLineBreak).append(kFooterNotice).append(kLineBreak).append(kFooterWeb);

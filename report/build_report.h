@@ -61,8 +61,6 @@ void ForEachCommentPiece(std::string_view comment, Piece piece) {
   }
 }
 
-std::vector<std::string_view> CommentPieces(std::string_view comment);
-
 // Calls part(text, first) for the field's value, or for each of a comment's
 // pieces in turn.
 template <class Part>
@@ -81,8 +79,5 @@ void ForEachValuePart(const ShownField& field, Part part) {
 // The string the report appends for a field: indent, label and value; a
 // comment's further pieces start lines of their own (CR LF) under the first.
 void AppendShownLine(std::string& out, const ShownField& field);
-
-// The value for scripts: a comment's pieces joined by "\n".
-std::string ShownValue(const ShownField& field);
 
 }  // namespace vorlane

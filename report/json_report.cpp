@@ -106,18 +106,6 @@ void AppendPathMember(std::string& out, std::string_view path) {
 
 }  // namespace
 
-std::string JsonReport(std::string_view path, const TagState& state) {
-  std::string out;
-  AppendJsonReport(out, path, state);
-  return out;
-}
-
-std::string JsonFailure(std::string_view path, std::string_view reason) {
-  std::string out;
-  AppendJsonFailure(out, path, reason);
-  return out;
-}
-
 void AppendJsonReport(std::string& out, std::string_view path, const TagState& state) {
   const ShownTags tags = ShowTags(state);
   AppendPathMember(out, path);

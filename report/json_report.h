@@ -11,11 +11,9 @@
 namespace vorlane {
 
 // {"path":…,"id3v1":{…}|null,"id3v2":{…}|null}, no line break.
-std::string JsonReport(std::string_view path, const TagState& state);
 void AppendJsonReport(std::string& out, std::string_view path, const TagState& state);
 
 // {"path":…,"error":…}, no line break.
-std::string JsonFailure(std::string_view path, std::string_view reason);
 void AppendJsonFailure(std::string& out, std::string_view path, std::string_view reason);
 
 }  // namespace vorlane

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "scan/posix_tag_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,13 +16,13 @@ namespace {
 }
 [[maybe_unused]] const char* ReasonText(const char* result, const char*) { return result; }
 
+}  // namespace
+
 // Files are opened on several threads at once: the reentrant form.
 std::string SystemReason(int error) {
   char buffer[128] = {};
   return ReasonText(::strerror_r(error, buffer, sizeof buffer), buffer);
 }
-
-}  // namespace
 
 PosixTagFile::PosixTagFile(int fd, std::int64_t size, ReadAtCall read_at)
     : fd_(fd), size_(size), read_at_(read_at) {}
@@ -72,29 +70,6 @@ void PosixTagFile::Seek(std::int64_t position) {
 void PosixTagFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-}
-
-OpenResult OpenTagFile(const std::string& path) {
-  // Look before opening: opening a device or a FIFO can block or have side
-  // effects, and a directory opens fine on Linux.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    const int error = errno;
-    return {nullptr, SystemReason(error), false, error};
-  }
-  if (!S_ISREG(st.st_mode)) return {nullptr, "not a regular file", true};
-
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    const int error = errno;
-    return {nullptr, SystemReason(error), false, error};
-  }
-  // The path may have been swapped between stat and open.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return {nullptr, "not a regular file", true};
-  }
-  return {std::make_unique<PosixTagFile>(fd, st.st_size), {}};
 }
 
 }  // namespace vorlane

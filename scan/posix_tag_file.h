@@ -14,10 +14,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "scan/tag_file.h"
 
 namespace vorlane {
+
+// The system's text for an errno.
+std::string SystemReason(int error);
 
 class PosixTagFile final : public TagFile {
  public:

@@ -3,7 +3,7 @@
 
 #include "scan/frame_ids.h"
 #include "scan/read_frame.h"
-#include "scan/v1_marker.h"
+#include "scan/v1_record.h"
 
 namespace vorlane {
 

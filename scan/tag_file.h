@@ -5,9 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
-#include <string>
 
 namespace vorlane {
 
@@ -40,16 +38,5 @@ class TagFile {
   virtual void Seek(std::int64_t position) = 0;
   virtual void Close() = 0;
 };
-
-struct OpenResult {
-  std::unique_ptr<TagFile> file;  // null when the open failed
-  std::string reason;             // why, for people
-  bool not_regular = false;       // it exists but is no regular file
-  int error = 0;                  // the errno of the call that failed
-};
-
-// Opens an existing regular file read-only; never creates, writes or waits.
-// Directories, FIFOs, sockets and devices count as files that cannot be opened.
-OpenResult OpenTagFile(const std::string& path);
 
 }  // namespace vorlane

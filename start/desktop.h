@@ -9,13 +9,15 @@
 
 namespace vorlane {
 
-// Message box styles, with the values the boxes have always been given.
-enum MessageStyle : unsigned {
-  kMbOk = 0x0000,
-  kMbIconError = 0x0010,
-  kMbIconWarning = 0x0030,
-  kMbSystemModal = 0x1000,
+// What a message box is; each has one OK button.
+struct BoxStyle {
+  enum class Icon { Warning, Error } icon;
+  bool system_modal;  // stays above every other window until dismissed
+  bool operator==(const BoxStyle&) const = default;
 };
+
+inline constexpr BoxStyle kWarningBox{BoxStyle::Icon::Warning, false};
+inline constexpr BoxStyle kSystemModalErrorBox{BoxStyle::Icon::Error, true};
 
 class Desktop {
  public:
@@ -24,7 +26,7 @@ class Desktop {
   // Returns when the user has dismissed the box; the program then ends with
   // `exit_status`, as it does should no display ever come up to show it.
   virtual void ShowMessage(std::string_view text, std::string_view caption,
-                           unsigned style, int exit_status) = 0;
+                           BoxStyle style, int exit_status) = 0;
 
   // Shows the report of `state` for `path` and returns when the window is
   // closed. Failures escape as exceptions.

@@ -7,7 +7,6 @@
 
 #include "report/display_text.h"
 #include "scan/byte_text.h"
-#include "scan/scan_tags.h"
 
 namespace vorlane {
 namespace {
@@ -38,21 +37,26 @@ std::string OpenErrorMessage(std::string_view path) {
 int ScanTagFile(std::span<const std::string> args, Desktop& desktop, TagState& state,
                 const FileOpener& open) {
   if (args.empty()) {
-    desktop.ShowMessage(kNoArgumentText, kAppTitle, kMbOk | kMbIconWarning, kExitNoArgument);
+    desktop.ShowMessage(kNoArgumentText, kAppTitle, kWarningBox, kExitNoArgument);
     return kExitNoArgument;
   }
   const std::string& path = args.front();
-  OpenResult opened = open(path);
-  if (!opened.file) {
-    desktop.ShowMessage(OpenErrorMessage(path), kAppTitle,
-                        kMbOk | kMbIconError | kMbSystemModal, kExitDone);
-    return kExitDone;
-  }
-  // Anything else that goes wrong ends the program without a box or window.
+  // Anything but a failed open ends the program without a box or window.
   try {
-    ScanTags(*opened.file, state);
-    if (state.HasV1 || state.HasV2) desktop.RunViewer(state, path);
-  } catch (const FileTooShort&) {
+    const PathScan scan = ScanPath(path, state, open);
+    switch (scan.outcome) {
+      case PathScanOutcome::NotOpened:
+        desktop.ShowMessage(OpenErrorMessage(path), kAppTitle, kSystemModalErrorBox, kExitDone);
+        break;
+      case PathScanOutcome::Unreadable:
+        if (!scan.too_short) SayAbout(path, scan.failure);
+        break;
+      case PathScanOutcome::NoTag:
+        break;
+      case PathScanOutcome::Tagged:
+        desktop.RunViewer(state, path);
+        break;
+    }
   } catch (const std::bad_alloc&) {
     SayOnStderr(kOutOfMemory);
   } catch (const std::exception& e) {

@@ -3,12 +3,11 @@
 // viewer, the two message boxes and the exit status.
 #pragma once
 
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "scan/tag_file.h"
+#include "scan/scan_path.h"
 #include "scan/zajed.h"
 #include "start/desktop.h"
 
@@ -28,8 +27,6 @@ void SayOnStderr(std::string_view text);
 
 // The open-failure text: its second line is the path.
 std::string OpenErrorMessage(std::string_view path);
-
-using FileOpener = std::function<OpenResult(const std::string&)>;
 
 // args[0] is the path of the file to show; further arguments are not read.
 // Returns the process exit status. A failure after the open ends it with 0

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scan/memory_tag_file.h"
-#include "scan/scan_tags.h"
+#include "scanned.h"
 #include "tag_bytes.h"
 
 namespace vorlane {
@@ -13,11 +12,16 @@ namespace {
 using namespace std::string_literals;
 using namespace fixtures;
 
-TagState Scanned(const std::string& bytes) {
-  MemoryTagFile file(bytes);
-  TagState state;
-  ScanTags(file, state);
-  return state;
+std::string JsonReport(std::string_view path, const TagState& state) {
+  std::string out;
+  AppendJsonReport(out, path, state);
+  return out;
+}
+
+std::string JsonFailure(std::string_view path, std::string_view reason) {
+  std::string out;
+  AppendJsonFailure(out, path, reason);
+  return out;
 }
 
 TEST(JsonReportTest, BothBlocksInOneObject) {

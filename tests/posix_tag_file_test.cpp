@@ -18,7 +18,9 @@
 #include <string>
 
 #include "scan/memory_tag_file.h"
+#include "scan/open_tag_file.h"
 #include "scan/scan_tags.h"
+#include "scanned.h"
 #include "tag_bytes.h"
 
 namespace vorlane {
@@ -196,11 +198,7 @@ TEST(PosixTagFileTest, ScanOfTheSampleIsUnchanged) {
   TagState got;
   ScanTags(memory, want);
   ScanTags(*opened.file, got);
-  EXPECT_EQ(got.Title, want.Title);
-  EXPECT_EQ(got.Comment, want.Comment);
-  EXPECT_EQ(got.Composer, want.Composer);
-  EXPECT_EQ(got.FrameHeader, want.FrameHeader);
-  EXPECT_EQ(got.V1Tag, want.V1Tag);
+  ExpectSameState(got, want);
   EXPECT_TRUE(got.HasV1 && got.HasV2);
 }
 

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "scan/memory_tag_file.h"
+#include "scanned.h"
 #include "tag_bytes.h"
 
 namespace vorlane {
 namespace {
 
 using namespace std::string_literals;
+using fixtures::ExpectSameState;
 using fixtures::Frame;
 using fixtures::TextFrame;
 
@@ -31,16 +35,14 @@ TEST_P(ReadFrameTable, StoresTheFrameTextByItsRule) {
   MemoryTagFile file(c.bytes + "tail"s);
   TagState state;
   EXPECT_TRUE(ReadFrame(file, state));
-  EXPECT_EQ(state.HasV2, c.has_v2);
   EXPECT_EQ(file.position(), c.consumed);
-  // Every other field stays empty.
+  // Every other field stays as it was; the header bytes are the frame's.
   TagState expected;
+  expected.HasV2 = c.has_v2;
   if (c.field != nullptr) expected.*(c.field) = c.value;
-  for (auto f : {&TagState::Track, &TagState::EncodedBy, &TagState::URL, &TagState::Copyright,
-                 &TagState::OrigArtist, &TagState::Composer, &TagState::Genre, &TagState::Comment,
-                 &TagState::Year, &TagState::Album, &TagState::Artist, &TagState::Title}) {
-    EXPECT_EQ(state.*f, expected.*f);
-  }
+  std::copy_n(c.bytes.begin(), kFrameHeaderSize, expected.FrameHeader.begin());
+  expected.FrameSize = state.FrameSize;
+  ExpectSameState(state, expected);
 }
 
 const FrameCase kFrameCases[] = {

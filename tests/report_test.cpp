@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "scan/memory_tag_file.h"
-#include "scan/scan_tags.h"
+#include "scanned.h"
 #include "tag_bytes.h"
 
 namespace vorlane {
@@ -24,11 +23,20 @@ std::vector<std::string> ReportLines(const TagState& state, std::string_view pat
   return lines;
 }
 
-TagState Scanned(const std::string& bytes) {
-  MemoryTagFile file(bytes);
-  TagState state;
-  ScanTags(file, state);
-  return state;
+std::vector<std::string_view> CommentPieces(std::string_view comment) {
+  std::vector<std::string_view> pieces;
+  ForEachCommentPiece(comment, [&](std::string_view piece) { pieces.push_back(piece); });
+  return pieces;
+}
+
+// The value as JSON gives it: a comment's pieces joined by "\n".
+std::string ShownValue(const ShownField& field) {
+  std::string value;
+  ForEachValuePart(field, [&](std::string_view part, bool first) {
+    if (!first) value += '\n';
+    value += part;
+  });
+  return value;
 }
 
 std::string Sp(std::size_t n) { return std::string(n, ' '); }

@@ -22,13 +22,13 @@ using namespace fixtures;
 
 struct Message {
   std::string text, caption;
-  unsigned style;
+  BoxStyle style;
   int exit_status;
 };
 
 class FakeDesktop : public Desktop {
  public:
-  void ShowMessage(std::string_view text, std::string_view caption, unsigned style, int exit_status) override {
+  void ShowMessage(std::string_view text, std::string_view caption, BoxStyle style, int exit_status) override {
     messages.push_back({std::string(text), std::string(caption), style, exit_status});
   }
   void RunViewer(const TagState& state, std::string_view path) override {
@@ -90,7 +90,7 @@ TEST(ScanTagFileTest, NoArgumentWarnsAndEndsWith101) {
   ASSERT_EQ(desktop.messages.size(), 1u);
   EXPECT_EQ(desktop.messages[0].text, "Use popup menu on .MP3 file ...");
   EXPECT_EQ(desktop.messages[0].caption, "Vorlane");
-  EXPECT_EQ(desktop.messages[0].style, 0x30u);
+  EXPECT_EQ(desktop.messages[0].style, kWarningBox);
   EXPECT_EQ(desktop.messages[0].exit_status, 101) << "what ends the program should the box not come";
   EXPECT_FALSE(desktop.viewed);
 }
@@ -104,7 +104,7 @@ TEST(ScanTagFileTest, FileThatCannotBeOpenedShowsThePathOnTheSecondLine) {
     ASSERT_EQ(desktop.messages.size(), 1u) << path;
     EXPECT_EQ(desktop.messages[0].text, "Error oppening:              \r\n" + path);
     EXPECT_EQ(desktop.messages[0].caption, "Vorlane");
-    EXPECT_EQ(desktop.messages[0].style, 0x1010u);
+    EXPECT_EQ(desktop.messages[0].style, kSystemModalErrorBox);
     EXPECT_EQ(desktop.messages[0].exit_status, 0);
     EXPECT_FALSE(desktop.viewed);
   }
@@ -141,12 +141,6 @@ TEST(ScanTagFileTest, OutcomeFollowsTheTagsFound) {
       EXPECT_EQ(run.desktop.viewed_path, "song.mp3");
     }
   }
-}
-
-TEST(ScanTagFileTest, FailureInsideTheWindowEndsQuietlyWithZero) {
-  ScanRun run(V1Record({}), [] { throw std::runtime_error("window failed"); });
-  EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.desktop.messages.empty());
 }
 
 // After the open, a failure ends the program with 0 and neither box nor

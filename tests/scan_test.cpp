@@ -7,6 +7,7 @@
 
 
 #include "scan/memory_tag_file.h"
+#include "scanned.h"
 #include "tag_bytes.h"
 
 namespace vorlane {
@@ -65,20 +66,6 @@ TEST(ScanTagsTest, TooShortFilesFail) {
     TagState state;
     EXPECT_THROW(ScanTags(file, state), ScanFailure);
   }
-}
-
-void ExpectSameState(const TagState& got, const TagState& want) {
-  EXPECT_EQ(got.HasV1, want.HasV1);
-  EXPECT_EQ(got.HasV2, want.HasV2);
-  EXPECT_EQ(got.V2Header, want.V2Header);
-  EXPECT_EQ(got.FrameHeader, want.FrameHeader);
-  EXPECT_EQ(got.FrameSize, want.FrameSize);
-  for (auto f : {&TagState::Track, &TagState::EncodedBy, &TagState::URL, &TagState::Copyright,
-                 &TagState::OrigArtist, &TagState::Composer, &TagState::Genre, &TagState::Comment,
-                 &TagState::Year, &TagState::Album, &TagState::Artist, &TagState::Title}) {
-    EXPECT_EQ(got.*f, want.*f);
-  }
-  EXPECT_EQ(got.V1Tag, want.V1Tag);
 }
 
 // One state serves file after file: after a reset nothing of the previous

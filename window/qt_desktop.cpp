@@ -38,7 +38,7 @@ bool QtDesktop::Shown(std::string_view unshown, int exit_status) {
   return true;
 }
 
-void QtDesktop::ShowMessage(std::string_view text, std::string_view caption, unsigned style, int exit_status) {
+void QtDesktop::ShowMessage(std::string_view text, std::string_view caption, BoxStyle style, int exit_status) {
   std::string one_line;
   for (const std::string& piece : DisplayMessageLines(text)) {
     if (!one_line.empty()) one_line += ' ';
@@ -49,13 +49,11 @@ void QtDesktop::ShowMessage(std::string_view text, std::string_view caption, uns
   box.setTextFormat(Qt::PlainText);
   box.setText(MessageText(text));
   box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-  box.setIcon((style & kMbIconWarning) == kMbIconWarning ? QMessageBox::Warning
-               : (style & kMbIconError) != 0              ? QMessageBox::Critical
-                                                          : QMessageBox::NoIcon);
+  box.setIcon(style.icon == BoxStyle::Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical);
   box.setStandardButtons(QMessageBox::Ok);
   box.setDefaultButton(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
-  if ((style & kMbSystemModal) != 0) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  if (style.system_modal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
 }
 

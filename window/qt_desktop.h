@@ -19,7 +19,7 @@ class QtDesktop final : public Desktop {
   explicit QtDesktop(char* program);
   ~QtDesktop() override;
 
-  void ShowMessage(std::string_view text, std::string_view caption, unsigned style, int exit_status) override;
+  void ShowMessage(std::string_view text, std::string_view caption, BoxStyle style, int exit_status) override;
   void RunViewer(const TagState& state, std::string_view path) override;
 
  private:

@@ -362,15 +362,18 @@ def viewer_case(display, shots, work, case, arg, cwd):
     env["XDG_RUNTIME_DIR"] = work.runtime_dir(nobody).decode()
     p = subprocess.Popen(work.as_user(nobody, [work.binary, arg]), env=env, cwd=cwd,
                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    seen, wid = "nothing", None
+
+    def shown():
+        """What the program shows first: a box, the window, or nothing at its end."""
+        if p.poll() is not None:
+            return "nothing", None
+        for w, caption in display.windows_of(p.pid).items():
+            if caption in (BOX_CAPTION, viewer_caption):
+                return ("box" if caption == BOX_CAPTION else "window"), w
+        return None
+
     try:
-        end = time.monotonic() + GUARD
-        while p.poll() is None and seen == "nothing":
-            check(time.monotonic() < end, "neither a window nor an exit after %d s" % GUARD)
-            for w, caption in display.windows_of(p.pid).items():
-                if caption in (BOX_CAPTION, viewer_caption):
-                    seen, wid = ("box" if caption == BOX_CAPTION else "window"), w
-            time.sleep(0.1)
+        seen, wid = display.wait_for(shown, GUARD, "neither a window nor an exit after %d s" % GUARD)
         if seen != "nothing":
             # Focused, it has handled what came before: its first paint too.
             display.activate(wid)

@@ -61,7 +61,7 @@ class ShrinkingTagFile final : public TagFile {
 
 class RecordingDesktop final : public Desktop {
  public:
-  void ShowMessage(std::string_view, std::string_view, unsigned, int) override { ++boxes; }
+  void ShowMessage(std::string_view, std::string_view, BoxStyle, int) override { ++boxes; }
   void RunViewer(const TagState& state, std::string_view) override {
     ++viewers;
     title = state.Title;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # vorlane-report as a user meets it: options, exit statuses, and the two
-# output forms of the same report.
+# output forms of the same report. What each kind of bad file gives is
+# tests/badinput's.
 # Usage: cli_test.sh VORLANE_REPORT SAMPLE_MP3 VERSION
 set -u
 bin=$1
@@ -33,8 +34,6 @@ check() {
   fi
 }
 
-printf 'ID3\x03\x00\x00\x00\x00\x00' >"$work/nine.mp3"
-head -c 4096 /dev/zero >"$work/untagged.mp3"
 cp "$sample" "$work/-dash.mp3"
 
 #     name                      status stdout                         stderr                        args
@@ -46,10 +45,6 @@ check "help"                    0 'usage: vorlane-report'           ''          
 check "version"                 0 "^vorlane-report ${version//./\\.}\$"  ''                        -- --version
 check "licence"                 0 '^MIT License$'                  ''                             -- --version
 check "report"                  0 '^ +Title: Žluťoučký kůň$'        ''                             -- "$sample"
-check "missing file"            1 ''                                'cannot open: No such file'    -- "$work/none.mp3"
-check "directory"               1 ''                                'not a regular file'           -- "$work"
-check "nine bytes"              1 ''                                'too short or unreadable'      -- "$work/nine.mp3"
-check "no tag"                  1 ''                                'no ID3v1 or ID3v2 tag found'  -- "$work/untagged.mp3"
 check "file after --"           0 'Comment: ID3v1 comment'          ''                             -- -- "$work/-dash.mp3"
 
 # Several files: each report in the order given, one empty line between

@@ -39,7 +39,7 @@ QList<QMessageBox*> OpenBoxes() {
 }
 
 // Shows the box and reads it while it waits for the user, then presses OK.
-SeenBox Show(std::string_view text, unsigned style) {
+SeenBox Show(std::string_view text, BoxStyle style) {
   std::optional<SeenBox> seen;
   // The box may not be up when the loop first turns: look until it is.
   QTimer presser;
@@ -71,7 +71,7 @@ SeenBox Show(std::string_view text, unsigned style) {
 }
 
 TEST(MessageBox, NoArgumentWarning) {
-  const SeenBox box = Show(kNoArgumentText, kMbOk | kMbIconWarning);
+  const SeenBox box = Show(kNoArgumentText, kWarningBox);
   EXPECT_EQ(box.text, QStringLiteral("Use popup menu on .MP3 file ..."));
   EXPECT_EQ(box.title, QStringLiteral("Vorlane"));
   EXPECT_EQ(box.icon, QMessageBox::Warning);
@@ -81,7 +81,7 @@ TEST(MessageBox, NoArgumentWarning) {
 TEST(MessageBox, OpenErrorNamesThePathLiterallyOnTop) {
   const char* paths[] = {"/m/<b>x</b>.mp3", "/m/<img src=/etc/x.png>.mp3", "/m/&amp;\xC5\xBE.mp3"};
   for (const char* path : paths) {
-    const SeenBox box = Show(OpenErrorMessage(path), kMbOk | kMbIconError | kMbSystemModal);
+    const SeenBox box = Show(OpenErrorMessage(path), kSystemModalErrorBox);
     EXPECT_EQ(box.text, QStringLiteral("Error oppening:              \n") + QString::fromUtf8(path));
     EXPECT_EQ(box.format, Qt::PlainText) << "a file name is never markup";
     EXPECT_EQ(box.title, QStringLiteral("Vorlane"));
