@@ -23,8 +23,10 @@ need_packages() {
 # What building the programs takes.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl-dev fonts-dejavu-core)
 # What running every test takes beyond that: an X server, a window manager,
-# the window managers of Xfce, KDE Plasma and GNOME, the X tools that drive
-# and inspect the window (wmctrl asks what a taskbar or pager asks), clang
+# the window managers of Xfce, KDE Plasma, GNOME, MATE, Cinnamon and GNOME
+# Flashback (marco and muffin read settings schemas their desktops' settings
+# daemons bring), the X tools that drive and inspect the window (wmctrl asks
+# what a taskbar or pager asks, xrandr changes the screen under it), clang
 # for the fuzzer,
 # the taggers that write the corpus the report is checked against, what
 # builds the Debian package and the checkers it must pass (its autopkgtest
@@ -35,4 +37,5 @@ TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils x11-apps imagemagick clang l
   desktop-file-utils dpkg-dev debhelper devscripts autopkgtest file groff-base lintian appstream git
   libglib2.0-bin shared-mime-info
   python3 python3-mutagen id3v2 eyed3
-  weston xwayland qt6-wayland dbus dbus-x11 at-spi2-core wmctrl xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter python3-pyatspi procps fonts-noto-cjk time)
+  weston xwayland qt6-wayland dbus dbus-x11 at-spi2-core wmctrl xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter
+  marco mate-settings-daemon-common muffin cinnamon-settings-daemon metacity x11-xserver-utils python3-pyatspi procps fonts-noto-cjk time)

@@ -104,6 +104,9 @@ WINDOW_MANAGERS = {
     # Without compositing: Xvfb has no OpenGL for it, and the frame is the same.
     "kwin_x11": (["kwin_x11", "--replace"], "_NET_CLIENT_LIST"),
     "mutter": (["mutter", "--x11", "--replace", "--sm-disable"], "_NET_CLIENT_LIST"),
+    "marco": (["marco", "--replace", "--sm-disable"], "_NET_WORKAREA"),
+    "muffin": (["muffin", "--x11", "--replace", "--sm-disable"], "_NET_ACTIVE_WINDOW"),
+    "metacity": (["metacity", "--replace", "--sm-disable"], "_NET_WORKAREA"),
 }
 WM_ENV = {"kwin_x11": {"KWIN_COMPOSE": "N"}}
 # A root property whose changes wake a window manager.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The real vorlane under the window managers most Linux desktops run:
-openbox, xfwm4 (Xfce), kwin_x11 (KDE Plasma) and mutter (GNOME), each on
-its own Xvfb with a D-Bus session, driven with real key events.
+openbox (LXQt and others), xfwm4 (Xfce), kwin_x11 (KDE Plasma), mutter
+(GNOME), marco (MATE), muffin (Cinnamon) and metacity (GNOME Flashback),
+each on its own Xvfb with a D-Bus session, driven with real key events.
 
 Usage: desktops_e2e.py VORLANE WINDOW_MANAGER CASE
 """
@@ -91,8 +92,10 @@ def case_keyboard_and_stacking(display):
 
 
 # mutter refuses, as the window offers no minimise ("cannot be minimized,
-# but something tried anyways"); KWin and xfwm4 minimise it all the same.
-MINIMISES = {"openbox": True, "xfwm4": True, "kwin_x11": True, "mutter": False}
+# but something tried anyways"); the others, muffin, mutter's own fork,
+# among them, minimise it all the same.
+MINIMISES = {"openbox": True, "xfwm4": True, "kwin_x11": True, "mutter": False,
+             "marco": True, "muffin": True, "metacity": True}
 
 
 def states(display, wid):
@@ -183,25 +186,32 @@ def case_shade(display):
     escape_ends(display, process, wid)
 
 
-def tall_report(lines):
-    return V2_HEADER + text_frame(b"TIT2", b"Tall") + frame(b"COMM", b"\0eng\0" + b"line\r\n" * lines) + AUDIO_FRAME
+def tall_report(lines, title=b"Tall"):
+    return V2_HEADER + text_frame(b"TIT2", title) + frame(b"COMM", b"\0eng\0" + b"line\r\n" * lines) + AUDIO_FRAME
+
+
+def screen_size(display):
+    info = display.x("xwininfo", "-root")
+    return tuple(int(re.search(key + r":\s*(\d+)", info).group(1)) for key in ("Width", "Height"))
 
 
 def work_area(display):
     """The first desktop's work area: the screen until the window manager
     says otherwise."""
     said = [int(v) for v in re.findall(r"\d+", display.x("xprop", "-root", "_NET_WORKAREA").partition("=")[2])]
-    return tuple(said[:4]) if len(said) >= 4 else (0, 0) + SCREEN
+    return tuple(said[:4]) if len(said) >= 4 else (0, 0) + screen_size(display)
 
 
 def frame_inside(display, wid):
     """The frame on the work area, or None while the window manager has not
-    framed the window."""
+    framed the window. The window itself is looked at too, where it really
+    is: xfwm4 may state a frame smaller than the one it draws around it."""
     if not display.prop(wid, "_NET_FRAME_EXTENTS"):
         return None
     ax, ay, aw, ah = work_area(display)
-    x, y, w, h = display.frame(wid)
-    return (x, y, w, h) if x >= ax and y >= ay and x + w <= ax + aw and y + h <= ay + ah else None
+    inside = lambda x, y, w, h: x >= ax and y >= ay and x + w <= ax + aw and y + h <= ay + ah
+    frame = display.frame(wid)
+    return frame if inside(*frame) and inside(*display.geometry(wid)[:4]) else None
 
 
 def case_tall_report_on_screen(display):
@@ -233,6 +243,87 @@ def case_tall_report_on_screen(display):
             ends(process, 0, 10, "Escape")
 
 
+# A laptop leaving its dock and docked again: xrandr switches Xvfb's one
+# output under the open viewer, from the screen it starts on to each of these.
+DOCKED = (1920, 1080)
+RESOLUTION_CHANGES = ((1024, 768), DOCKED)
+
+
+def set_screen(display, size):
+    """The output switched to size (a mode Xvfb is given first where it has
+    none), once the window manager has the new screen as its work area: no
+    panel reserves any of it here."""
+    mode = "%dx%d" % size
+    if not re.search(r"^\s+%s\s" % mode, display.x("xrandr"), re.M):
+        display.x("xrandr", "--newmode", mode, "0", str(size[0]), "0", "0", "0", str(size[1]), "0", "0", "0")
+        display.x("xrandr", "--addmode", "screen", mode)
+    display.x("xrandr", "--output", "screen", "--mode", mode)
+    display.wait_for(lambda: work_area(display) == (0, 0) + size, WAIT,
+                     "%s: the screen is %r, the work area %r" % (mode, screen_size(display), work_area(display)))
+
+
+def fresh_size(display, path):
+    """The size a viewer of path freshly started on the display gets, once
+    its frame is held to the screen."""
+    process = display.start(VORLANE, path)
+    try:
+        wid = display.wait_for(lambda: next(iter(display.windows_of(process.pid)), None), WAIT,
+                               "a fresh viewer showed no window")
+        try:
+            display.wait_for(lambda: frame_inside(display, wid), WAIT, "")
+        except Failure:
+            raise Failure("a fresh viewer is at %r, its frame %r, not inside %r" % (
+                display.geometry(wid), display.frame(wid), work_area(display)))
+        size = display.geometry(wid)[2:4]
+        holds(lambda: display.geometry(wid)[2:4] == size, 0.5, "a fresh viewer went on changing its size")
+        return size
+    finally:
+        process.terminate()
+        process.wait(10 * SLOWER)
+
+
+def case_resolution_change(display):
+    """The screen changes its size under the open viewer: the viewer is
+    fitted again by the sizing rule, to the size a viewer started alone on
+    the new screen gets, its whole frame, close button included, is on the
+    new screen, and it is still kept above."""
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "large.mp3")
+        with open(path, "wb") as f:
+            f.write(tall_report(300, b"Wide " * 40))
+        # Ends on the screen it starts on.
+        fresh = {}
+        for size in RESOLUTION_CHANGES:
+            set_screen(display, size)
+            fresh[size] = fresh_size(display, path)
+        process, wid = viewer(display, path)
+        try:
+            for size in RESOLUTION_CHANGES:
+                mode = "%dx%d" % size
+                set_screen(display, size)
+                fitted = lambda: frame_inside(display, wid) and display.geometry(wid)[2:4] == fresh[size]
+                try:
+                    display.wait_for(fitted, WAIT, "")
+                except Failure:
+                    x, y, w, h, _ = display.geometry(wid)
+                    raise Failure("%s: the viewer is %dx%d at %d,%d, its frame %r; a viewer started there is %dx%d" % (
+                        (mode, w, h, x, y, display.frame(wid)) + fresh[size]))
+                print("%s: %dx%d, frame %r" % ((mode,) + fresh[size] + (display.frame(wid),)))
+                holds(fitted, 0.5, "%s: the viewer left its fitted place: %r, frame %r" % (
+                    mode, display.geometry(wid), display.frame(wid)))
+                check("_NET_WM_STATE_ABOVE" in states(display, wid), "%s: no longer kept above: %s" % (
+                    mode, states(display, wid)))
+            process.terminate()
+            ends(process, -signal.SIGTERM, 10, "SIGTERM")
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+# The screen each case starts on, where it is not the usual one.
+SCREENS = {"resolution_change": DOCKED}
+
 if __name__ == "__main__":
     cases = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
     if len(sys.argv) != 4 or sys.argv[2] not in WINDOW_MANAGERS or sys.argv[3] not in cases:
@@ -241,4 +332,4 @@ if __name__ == "__main__":
     VORLANE = os.path.abspath(sys.argv[1])
     wm, name = sys.argv[2], sys.argv[3]
     sys.exit(run_case("%s %s" % (wm, name), cases[name],
-                      lambda: Display(window_manager=wm, screen="%dx%d" % SCREEN)))
+                      lambda: Display(window_manager=wm, screen="%dx%d" % SCREENS.get(name, SCREEN))))
