@@ -4,13 +4,13 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QStringList>
 #include <string>
 
 #include "report/display_text.h"
 #include "start/scan_tag_file.h"
 #include "window/Unit1.h"
 #include "window/qt_start.h"
-#include "window/shown_text.h"
 
 namespace vorlane {
 
@@ -39,15 +39,18 @@ bool QtDesktop::Shown(std::string_view unshown, int exit_status) {
 }
 
 void QtDesktop::ShowMessage(std::string_view text, std::string_view caption, BoxStyle style, int exit_status) {
+  // Said in one line where no box can be shown, in lines where one can.
   std::string one_line;
-  for (const std::string& piece : DisplayMessageLines(text)) {
+  QStringList lines;
+  for (const std::string& line : DisplayMessageLines(text)) {
     if (!one_line.empty()) one_line += ' ';
-    one_line += piece;
+    one_line += line;
+    lines.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
   }
   if (!Shown(one_line, exit_status)) return;
   QMessageBox box;
   box.setTextFormat(Qt::PlainText);
-  box.setText(MessageText(text));
+  box.setText(lines.join(QChar(u'\n')));
   box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
   box.setIcon(style.icon == BoxStyle::Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical);
   box.setStandardButtons(QMessageBox::Ok);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <optional>
+#include <string>
 
 #include "start/desktop.h"
 #include "start/scan_tag_file.h"
@@ -79,10 +80,19 @@ TEST(MessageBox, NoArgumentWarning) {
 }
 
 TEST(MessageBox, OpenErrorNamesThePathLiterallyOnTop) {
-  const char* paths[] = {"/m/<b>x</b>.mp3", "/m/<img src=/etc/x.png>.mp3", "/m/&amp;\xC5\xBE.mp3"};
-  for (const char* path : paths) {
-    const SeenBox box = Show(OpenErrorMessage(path), kSystemModalErrorBox);
-    EXPECT_EQ(box.text, QStringLiteral("Error oppening:              \n") + QString::fromUtf8(path));
+  struct Case {
+    std::string path;
+    QString shown;
+  } cases[] = {
+      {"/m/<b>x</b>.mp3", QStringLiteral("/m/<b>x</b>.mp3")},
+      {"/m/<img src=/etc/x.png>.mp3", QStringLiteral("/m/<img src=/etc/x.png>.mp3")},
+      {"/m/&amp;\xC5\xBE.mp3", QString::fromUtf8("/m/&amp;\xC5\xBE.mp3")},
+      // A lone CR or LF in a name is no line break.
+      {"/m/a\nb\rc", QString::fromUtf8("/m/a\xE2\x90\x8A" "b\xE2\x90\x8D" "c")},
+  };
+  for (const Case& c : cases) {
+    const SeenBox box = Show(OpenErrorMessage(c.path), kSystemModalErrorBox);
+    EXPECT_EQ(box.text, QStringLiteral("Error oppening:              \n") + c.shown);
     EXPECT_EQ(box.format, Qt::PlainText) << "a file name is never markup";
     EXPECT_EQ(box.title, QStringLiteral("Vorlane"));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
