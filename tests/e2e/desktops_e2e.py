@@ -246,7 +246,8 @@ def case_tall_report_on_screen(display):
 # A laptop leaving its dock and docked again: xrandr switches Xvfb's one
 # output under the open viewer, from the screen it starts on to each of these.
 DOCKED = (1920, 1080)
-RESOLUTION_CHANGES = ((1024, 768), DOCKED)
+LAPTOP = (1024, 768)
+RESOLUTION_CHANGES = (LAPTOP, DOCKED)
 
 
 def set_screen(display, size):
@@ -321,8 +322,38 @@ def case_resolution_change(display):
                 process.wait()
 
 
+def case_second_large_viewer(display):
+    """A second viewer of a report larger than the screen, opened while the
+    first fills it: the window manager places it elsewhere, and it is held to
+    the screen all the same, caption and close button on it."""
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "large.mp3")
+        with open(path, "wb") as f:
+            f.write(tall_report(300, b"Wide " * 40))
+        viewers = []
+        try:
+            for which in ("first", "second"):
+                process = display.start(VORLANE, path)
+                viewers.append(process)
+                wid = display.wait_for(lambda: next(iter(display.windows_of(process.pid)), None), WAIT,
+                                       "the %s viewer showed no window" % which)
+                try:
+                    display.wait_for(lambda: frame_inside(display, wid), WAIT, "")
+                except Failure:
+                    raise Failure("the %s viewer is at %r, its frame %r, not inside %r" % (
+                        which, display.geometry(wid)[:4], display.frame(wid), work_area(display)))
+            for process in viewers:
+                process.terminate()
+                ends(process, -signal.SIGTERM, 10, "SIGTERM")
+        finally:
+            for process in viewers:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+
+
 # The screen each case starts on, where it is not the usual one.
-SCREENS = {"resolution_change": DOCKED}
+SCREENS = {"resolution_change": DOCKED, "second_large_viewer": LAPTOP}
 
 if __name__ == "__main__":
     cases = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
