@@ -31,11 +31,12 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl
 # the taggers that write the corpus the report is checked against, what
 # builds the Debian package and the checkers it must pass (its autopkgtest
 # asks for the desktop and MIME tools), a headless Wayland compositor, the
-# accessibility bus a screen reader listens on, a fallback font taller than
-# the window's for CJK text, and GNU time for the peak memory of a run.
+# accessibility bus a screen reader listens on and Orca, the screen reader
+# of GNOME and MATE, a fallback font taller than the window's for CJK text,
+# and GNU time for the peak memory of a run.
 TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils x11-apps imagemagick clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev debhelper devscripts autopkgtest file groff-base lintian appstream git
   libglib2.0-bin shared-mime-info
   python3 python3-mutagen id3v2 eyed3
   weston xwayland qt6-wayland dbus dbus-x11 at-spi2-core wmctrl xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter
-  marco mate-settings-daemon-common muffin cinnamon-settings-daemon metacity x11-xserver-utils python3-pyatspi procps fonts-noto-cjk time)
+  marco mate-settings-daemon-common muffin cinnamon-settings-daemon metacity x11-xserver-utils python3-pyatspi orca procps fonts-noto-cjk time)
