@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 """An X display of a test's own: Xvfb on a free display number, with a window
 manager where stacking and frames matter (openbox, or the one of Xfce, KDE
-Plasma or GNOME in a D-Bus session of its own), and the X tools that drive
-and read it."""
+Plasma, GNOME, MATE, Cinnamon or GNOME Flashback in a D-Bus session of its
+own), and the X tools that drive and read it."""
 import os
 import re
 import signal
