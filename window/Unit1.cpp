@@ -91,11 +91,12 @@ QSize RoomOn(const QScreen& screen, QMargins frame) {
   return screen.availableGeometry().size().shrunkBy(frame).expandedTo(QSize(1, 1));
 }
 
-// KWin on Wayland draws the title bar itself and tells the client nothing
-// of it, so a report taller than the screen would lose its last lines under
-// the bar. Breeze's is 37 to 41 pixels at the default font; this leaves
-// room for a somewhat larger one.
-constexpr int kServerTitleBar = 48;
+// A Wayland client learns neither where it is placed nor what the
+// compositor's own bars take: KWin draws a title bar it says nothing of
+// (Breeze's is 37 to 41 pixels at the default font), weston a 32-pixel panel
+// above the window. Without room for one such bar, a report taller than the
+// screen would lose its last lines and its scroll bar below the edge.
+constexpr int kServerBar = 48;
 
 // The characters after the last path delimiter, as the desktop shows a name.
 QString FileNameText(std::string_view path) {
@@ -137,7 +138,7 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   setScreen(ScreenForNewWindow());
   create();
   // Known now only where Qt draws the frame itself; on X once it is framed.
-  frame_ = windowHandle()->frameMargins();
+  frame_ = ShownFrame();
   max_tracking_ = RoomOn(*screen(), frame_);
   connect(windowHandle(), &QWindow::screenChanged, this, &TForm1::FollowScreen);
   WatchScreen();
@@ -215,11 +216,9 @@ void TForm1::FitWindow() {
 }
 
 QMargins TForm1::ShownFrame() const {
-  const QMargins known = windowHandle()->frameMargins();
-  if (known.isNull() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-    return QMargins(0, kServerTitleBar, 0, 0);
-  }
-  return known;
+  QMargins frame = windowHandle()->frameMargins();
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) frame.setTop(frame.top() + kServerBar);
+  return frame;
 }
 
 void TForm1::HoldToScreen(QMargins frame) {
@@ -328,7 +327,7 @@ bool TForm1::event(QEvent* event) {
   // window, which Qt hears as a move. Later moves are the user's own, off
   // the screen's edge too.
   if (event->type() == QEvent::Move && isVisible()) {
-    const QMargins told = windowHandle()->frameMargins();
+    const QMargins told = ShownFrame();
     if (told != frame_) HoldToScreen(told);
   }
   return handled;

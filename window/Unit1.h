@@ -37,8 +37,8 @@ class TForm1 final : public QWidget {
   int MemoClientWidth() const;
   QSize MaxTrackingSize() const { return max_tracking_; }
 
-  // The frame of the window just shown, as far as showing it made it known:
-  // Qt's own, and on Wayland, where Qt draws none, room for the compositor's.
+  // The frame of the window just shown, as far as showing it made it known,
+  // and on Wayland room for a bar of the compositor's.
   QMargins ShownFrame() const;
 
   // Holds the window, sized by the same rule, to its screen less `frame`:

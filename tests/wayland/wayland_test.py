@@ -52,10 +52,23 @@ class Weston:
         with open(self.log, errors="replace") as f:
             return f.read()
 
+    def scene_graph(self):
+        return subprocess.run(["weston-debug", "scene-graph"], env=self.env, capture_output=True, text=True,
+                              timeout=5).stdout
+
     def toplevels(self):
-        out = subprocess.run(["weston-debug", "scene-graph"], env=self.env, capture_output=True, text=True,
-                             timeout=5).stdout
-        return re.findall(r"top-level window '([^']*)'", out)
+        return re.findall(r"top-level window '([^']*)'", self.scene_graph())
+
+    def placed(self, title):
+        """(x1, y1, x2, y2) of the top-level window named title as weston
+        placed it, or None."""
+        found = re.search(r"top-level window '%s'[^\n]*\n\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)"
+                          % re.escape(title), self.scene_graph())
+        return tuple(int(v) for v in found.groups()) if found else None
+
+    def output(self):
+        """The size of weston's one output."""
+        return tuple(int(v) for v in re.search(r"mode: (\d+)x(\d+)", self.scene_graph()).groups())
 
     def xwayland_running(self):
         # weston starts its Xwayland on the first X connection and says so.
@@ -80,6 +93,23 @@ def case_native_without_x(weston):
     process.send_signal(signal.SIGTERM)
     ends(process, -signal.SIGTERM, 5, "closed")
     wait_for(lambda: CAPTION not in weston.toplevels(), 5 * SLOWER, "the toplevel is still there")
+
+
+def case_tall_report_on_weston(weston):
+    """Without X, a report taller than the output: where weston places the
+    window, below its panel, the whole of it (Qt's frame, the last line and
+    the scroll bar) is on the output."""
+    with tempfile.TemporaryDirectory() as tmp:
+        process = subprocess.Popen([VORLANE, tall_file(tmp)], env=weston.env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            placed = wait_for(lambda: weston.placed(CAPTION), 10 * SLOWER, "no toplevel %r" % CAPTION)
+            output = weston.output()
+            check(placed[0] >= 0 and placed[1] >= 0 and placed[2] <= output[0] and placed[3] <= output[1],
+                  "the window lies at %r on a %dx%d output" % ((placed,) + output))
+        finally:
+            process.send_signal(signal.SIGTERM)
+        ends(process, -signal.SIGTERM, 5, "closed")
 
 
 def case_xwayland_is_preferred(weston):
