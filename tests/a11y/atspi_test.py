@@ -103,7 +103,7 @@ def reads(s, vorlane, report, path):
     while node is not None and node.getRole() != pyatspi.ROLE_APPLICATION:
         chain.append((node.getRoleName(), node.name))
         node = node.parent
-    check(any(name == CAPTION for _, name in chain), "no window named %r above the text: %r" % (CAPTION, chain))
+    check(("frame", CAPTION) in chain, "no frame named %r above the text: %r" % (CAPTION, chain))
     states = text_object.getState()
     check(states.contains(pyatspi.STATE_FOCUSED), "the text does not have the focus")
     check(states.contains(pyatspi.STATE_READ_ONLY) or not states.contains(pyatspi.STATE_EDITABLE),
