@@ -189,8 +189,8 @@ void TForm1::WatchScreen() {
 void TForm1::FollowScreen() {
   WatchScreen();
   max_tracking_ = RoomOn(*screen(), frame_);
-  SetOuterWidth(0);
-  SetOuterHeight(0);
+  // Not through a size of 0 first, as at creation: a shown window of no
+  // size is unmapped, and framed anew it loses its place above the others.
   FitToText();
   BringOnScreen();
 }
