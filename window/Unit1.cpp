@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "report/build_report.h"
 #include "report/display_text.h"
@@ -98,6 +99,10 @@ QSize RoomOn(const QScreen& screen, QMargins frame) {
 // screen would lose its last lines and its scroll bar below the edge.
 constexpr int kServerBar = 48;
 
+// The moves that follow a window manager's framing of the window: Qt's
+// echoes of what was asked, then where the window manager really puts it.
+constexpr int kAnswersAwaited = 6;
+
 // The characters after the last path delimiter, as the desktop shows a name.
 QString FileNameText(std::string_view path) {
   const std::size_t cut = path.find_last_of('/');
@@ -141,6 +146,7 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   frame_ = ShownFrame();
   max_tracking_ = RoomOn(*screen(), frame_);
   connect(windowHandle(), &QWindow::screenChanged, this, &TForm1::FollowScreen);
+  windowHandle()->installEventFilter(this);
   WatchScreen();
   AlignMemo();
   // To a screen reader the window is a frame with the caption as its name.
@@ -182,8 +188,9 @@ void TForm1::FitToText() {
 
 void TForm1::WatchScreen() {
   // A screen changes under the window too: a new mode, a dock left, a panel.
-  disconnect(screen_changed_);
-  screen_changed_ = connect(screen(), &QScreen::availableGeometryChanged, this, &TForm1::FollowScreen);
+  for (const QMetaObject::Connection& c : screen_changed_) disconnect(c);
+  screen_changed_ = {connect(screen(), &QScreen::geometryChanged, this, &TForm1::FollowScreen),
+                     connect(screen(), &QScreen::availableGeometryChanged, this, &TForm1::FollowScreen)};
 }
 
 void TForm1::FollowScreen() {
@@ -217,12 +224,16 @@ void TForm1::FitWindow() {
 
 QMargins TForm1::ShownFrame() const {
   QMargins frame = windowHandle()->frameMargins();
+  // Before an X window manager has framed the window, Qt measures it against
+  // the root window and may come to negative margins: not known yet.
+  if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) frame = QMargins();
   if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) frame.setTop(frame.top() + kServerBar);
   return frame;
 }
 
 void TForm1::HoldToScreen(QMargins frame) {
   frame_ = frame;
+  answers_awaited_ = kAnswersAwaited;
   const QSize most = RoomOn(*screen(), frame);
   if (most != max_tracking_) {
     max_tracking_ = most;
@@ -244,6 +255,20 @@ void TForm1::BringOnScreen() {
   const QPoint onto(std::max(area.left(), std::min(framed.x(), area.right() + 1 - framed.width())),
                     std::max(area.top(), std::min(framed.y(), area.bottom() + 1 - framed.height())));
   if (onto != framed.topLeft()) move(onto);
+}
+
+void TForm1::HoldWherePlaced() {
+  const QRect area = screen()->availableGeometry();
+  const QRect framed = geometry().marginsAdded(frame_);
+  if (area.contains(framed)) return;
+  const QSize room = QSize(area.right() + 1 - std::max(framed.left(), area.left()),
+                           area.bottom() + 1 - std::max(framed.top(), area.top()))
+                         .shrunkBy(frame_)
+                         .expandedTo(QSize(1, 1));
+  max_tracking_ = max_tracking_.boundedTo(room);
+  SetOuterWidth(wanted_.width());
+  SetOuterHeight(wanted_.height());
+  ScrollWhereHeld();
 }
 
 void TForm1::ScrollWhereHeld() {
@@ -321,15 +346,36 @@ void TForm1::changeEvent(QEvent* event) {
   }
 }
 
+void TForm1::FollowFrame() {
+  if (!isVisible()) return;
+  const QMargins told = ShownFrame();
+  if (told != frame_) {
+    HoldToScreen(told);
+    return;
+  }
+  // The window manager's next answers still place the window; later moves
+  // are the user's own, off the screen's edge too.
+  if (answers_awaited_ == 0) return;
+  --answers_awaited_;
+  const QRect framed = geometry().marginsAdded(frame_);
+  const QRect area = screen()->availableGeometry();
+  if (area.contains(framed)) return;
+  // Kept lower than its frame says (xfwm4 states a smaller frame than it
+  // draws around a window as wide as the screen): held to the room there.
+  if (area.contains(framed.topLeft())) {
+    HoldWherePlaced();
+  } else {
+    BringOnScreen();
+  }
+}
+
 bool TForm1::event(QEvent* event) {
   const bool handled = QWidget::event(event);
   // An X window manager states the frame as it frames and places the
-  // window, which Qt hears as a move. Later moves are the user's own, off
-  // the screen's edge too.
-  if (event->type() == QEvent::Move && isVisible()) {
-    const QMargins told = ShownFrame();
-    if (told != frame_) HoldToScreen(told);
-  }
+  // window, which Qt hears as a move, or, where the window stays where Qt
+  // put it, as the first expose. Later moves are the user's own, off the
+  // screen's edge too.
+  if (event->type() == QEvent::Move) FollowFrame();
   return handled;
 }
 
@@ -338,6 +384,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     Memo1DblClick(Memo1);
     return true;
   }
+  if (watched == windowHandle() && event->type() == QEvent::Expose) FollowFrame();
   return QWidget::eventFilter(watched, event);
 }
 

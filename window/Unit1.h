@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 #include <QSize>
 #include <QWidget>
+#include <array>
+#include <optional>
 #include <string_view>
 
 #include "scan/zajed.h"
@@ -65,6 +68,10 @@ class TForm1 final : public QWidget {
   void WatchScreen();
   // Moves the frame as little as brings it onto the screen.
   void BringOnScreen();
+  // Holds the window to the room left where its frame really is.
+  void HoldWherePlaced();
+  // Holds the window anew once the frame it gets is known.
+  void FollowFrame();
 
   // FormCreate keeps the handler's signature, so it reads these from the form.
   const TagState& state_;
@@ -77,7 +84,8 @@ class TForm1 final : public QWidget {
   QSize wanted_;
   bool width_held_ = false;
   bool height_held_ = false;
-  QMetaObject::Connection screen_changed_;
+  std::array<QMetaObject::Connection, 2> screen_changed_;
+  int answers_awaited_ = 0;
 };
 
 // The one viewer window while it exists.
