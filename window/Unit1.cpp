@@ -233,7 +233,7 @@ QMargins TForm1::ShownFrame() const {
 
 void TForm1::HoldToScreen(QMargins frame) {
   frame_ = frame;
-  answers_awaited_ = kAnswersAwaited;
+  const QSize before = size();
   const QSize most = RoomOn(*screen(), frame);
   if (most != max_tracking_) {
     max_tracking_ = most;
@@ -243,6 +243,8 @@ void TForm1::HoldToScreen(QMargins frame) {
     SetOuterHeight(wanted_.height());
     ScrollWhereHeld();
   }
+  // The window manager answers a new size or a move with a place of its own.
+  if (size() != before) answers_awaited_ = kAnswersAwaited;
   BringOnScreen();
 }
 
@@ -254,7 +256,10 @@ void TForm1::BringOnScreen() {
   const QRect area = screen()->availableGeometry();
   const QPoint onto(std::max(area.left(), std::min(framed.x(), area.right() + 1 - framed.width())),
                     std::max(area.top(), std::min(framed.y(), area.bottom() + 1 - framed.height())));
-  if (onto != framed.topLeft()) move(onto);
+  if (onto != framed.topLeft()) {
+    answers_awaited_ = kAnswersAwaited;
+    move(onto);
+  }
 }
 
 void TForm1::HoldWherePlaced() {
@@ -353,8 +358,8 @@ void TForm1::FollowFrame() {
     HoldToScreen(told);
     return;
   }
-  // The window manager's next answers still place the window; later moves
-  // are the user's own, off the screen's edge too.
+  // The window manager's answers to what was asked still place the window;
+  // other moves are the user's own, off the screen's edge too.
   if (answers_awaited_ == 0) return;
   --answers_awaited_;
   const QRect framed = geometry().marginsAdded(frame_);
