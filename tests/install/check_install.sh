@@ -122,10 +122,7 @@ check_tree() {
     grep -q "^PNG image data, $size x $size," <<<"$(file -b "$usr/share/icons/hicolor/${size}x${size}/apps/vorlane.png")" \
       || fail "the ${size}x${size} icon is not a $size-pixel PNG"
   done
-  local differing
-  differing=$(compare -metric AE "$source/resources/vorlane.xpm" \
-    "$usr/share/icons/hicolor/32x32/apps/vorlane.png" null: 2>&1)
-  [ "$differing" = 0 ] || fail "the 32x32 icon differs from the XPM in $differing pixels"
+  # That they are the XPM's rendering is install_icon_32's and _48's to say.
   python3 - "$usr/share/icons/hicolor/scalable/apps/vorlane.svg" <<'PY' || fail "the scalable icon is not a 32-unit SVG"
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
