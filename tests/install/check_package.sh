@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Debian package as a packager builds it from a fresh copy of the source,
-# outside the source folder, with dpkg-buildpackage. Each mode is one test:
+# outside the source folder, with dpkg-buildpackage. scripts/test runs each
+# mode once, after the unit tests, as one test:
 #   build         the source and binary packages, kept in OUT_DIR for the rest
 #   lintian       lintian on the .changes: no error, warning or other note
 #   contents      the files, fields, hardening and documents of each package
@@ -56,7 +57,7 @@ build_package() {  # folder log dpkg-buildpackage-options...
 built() {  # file...
   local f
   for f in "$@"; do
-    [ -f "$f" ] || { fail "no $(basename "$f") in $out: the install_package_build test makes it"; return 1; }
+    [ -f "$f" ] || { fail "no $(basename "$f") in $out: the build mode makes it"; return 1; }
   done
 }
 
