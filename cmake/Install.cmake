@@ -3,7 +3,11 @@
 # the same install. Included from the top-level CMakeLists.txt after the
 # targets.
 include(GNUInstallDirs)
-include(cmake/ReleaseDate.cmake)
+
+# The release's day in UTC, YYYY-MM-DD, which dates the manual pages and the
+# AppStream data: the day SOURCE_DATE_EPOCH names (dpkg-buildpackage sets it
+# to the newest changelog entry's time), else the day of the build.
+string(TIMESTAMP VORLANE_RELEASE_DATE "%Y-%m-%d" UTC)
 
 # Folders the install makes get the usual modes whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

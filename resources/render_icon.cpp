@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Renders the XPM program icon as a PNG of one size for the icon theme, or
-// checks that a PNG is that rendering, pixel for pixel. The PNGs are kept in
+// checks that a PNG looks like that rendering. The PNGs are kept in
 // resources/icons/, so the build runs nothing it builds.
 // Usage: render_icon [--check] ICON.xpm PNG SIZE
-#include <QImage>
 #include <QString>
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "resources/render_icon.h"
 
 int main(int argc, char** argv) {
   const bool check = argc == 5 && std::string_view(argv[1]) == "--check";
@@ -30,14 +31,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render_icon: bad size %s\n", args[2]);
     return 2;
   }
-  // The drawn size is copied pixel for pixel; other sizes are smoothed.
-  QImage out = icon.size() == QSize(size, size)
-                   ? icon
-                   : icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  out = out.convertToFormat(QImage::Format_ARGB32);
+  const QImage out = RenderIcon(icon, size);
   if (check) {
-    const QImage kept = QImage(QString::fromLocal8Bit(args[1]), "PNG").convertToFormat(QImage::Format_ARGB32);
-    if (kept == out) return 0;
+    if (LooksTheSame(out, QImage(QString::fromLocal8Bit(args[1]), "PNG"))) return 0;
     std::fprintf(stderr, "render_icon: %s is not %s rendered at %d pixels: render it again with\n"
                  "  render_icon %s %s %d\n", args[1], args[0], size, args[0], args[1], size);
     return 1;

@@ -14,8 +14,7 @@ namespace {
 
 constexpr std::size_t kIdSize = 4;
 
-}  // namespace
-
+// The part of a frame's value that each rule leaves in its field.
 std::string_view GenreFromValue(std::string_view value) {
   const auto paren = value.find(')');
   if (paren == std::string_view::npos) return value;
@@ -26,6 +25,8 @@ std::string_view CommentFromValue(std::string_view value) {
   if (value.size() <= kCommentSkip) return {};
   return value.substr(kCommentSkip);
 }
+
+}  // namespace
 
 bool ReadFrame(TagFile& file, TagState& state) {
   std::array<std::uint8_t, kFrameHeaderSize> header{};

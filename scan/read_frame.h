@@ -13,8 +13,4 @@ namespace vorlane {
 // short at the end of the file: there is no further frame to read.
 bool ReadFrame(TagFile& file, TagState& state);
 
-// The part of a frame's value that each rule leaves in its field.
-std::string_view GenreFromValue(std::string_view value);
-std::string_view CommentFromValue(std::string_view value);
-
 }  // namespace vorlane

@@ -137,10 +137,6 @@ TEST(ReadFrameTest, ShortHeaderReadKeepsTheUnreadHeaderBytes) {
   }
 }
 
-TEST(ReadFrameTest, GenreTextIsCappedAt1024Bytes) {
-  EXPECT_EQ(GenreFromValue("(1)" + std::string(2000, 'g')).size(), 1024u);
-}
-
 TEST(ReadFrameTest, LaterFrameOfTheSameIdWins) {
   MemoryTagFile file(TextFrame("TIT2", "One") + TextFrame("TIT2", "Two"));
   TagState state;

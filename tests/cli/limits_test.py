@@ -7,15 +7,14 @@ the stdout, the stderr and the exit status of the run without limits: no
 file fails because the program reads several at once.
 
 Usage: limits_test.py VORLANE_REPORT SOURCE_DIR"""
-import glob
 import os
-import random
 import resource
 import shutil
 import subprocess
 import sys
 import tempfile
 
+from mixed_files import mixed_files
 from tally import check, finish
 
 BIN, SOURCE = sys.argv[1], sys.argv[2]
@@ -31,24 +30,6 @@ LIMITS = [
     ("5 descriptors", resource.RLIMIT_NOFILE, 5, False),
     ("6 descriptors", resource.RLIMIT_NOFILE, 6, False),
 ]
-
-
-def make_files(work):
-    """Hundreds of files, enough for several threads: tagged ones, hostile
-    ones and some that give no report, shuffled, all readable by nobody."""
-    kinds = [os.path.join(SOURCE, "samples", "sample.mp3")]
-    kinds += sorted(glob.glob(os.path.join(SOURCE, "fuzz", "corpus", "*")))
-    kinds += sorted(glob.glob(os.path.join(SOURCE, "fuzz", "regressions", "*")))
-    files = []
-    for i, kind in enumerate(kinds):
-        copy = os.path.join(work, "%03d.mp3" % i)
-        shutil.copyfile(kind, copy)
-        os.chmod(copy, 0o644)
-        files.append(copy)
-    files += [os.path.join(work, "missing.mp3"), work]
-    chosen = [files[i % len(files)] for i in range(300)]
-    random.Random(3).shuffle(chosen)
-    return chosen
 
 
 def run(binary, form, files, limit=None):
@@ -77,7 +58,7 @@ def main():
         # A copy that nobody may run, wherever the build folder is.
         binary = os.path.join(work, "vorlane-report")
         shutil.copy(BIN, binary)
-        files = make_files(work)
+        files = mixed_files(SOURCE, work, 300)
         if len(os.sched_getaffinity(0)) < 2:
             print("note: one CPU, so even the runs without limits scan on one thread")
         for form in ([], ["--json"]):

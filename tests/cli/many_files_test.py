@@ -8,14 +8,13 @@ it), in text and in --json; and a run over hundreds of hostile files whose
 reports are 800 KB each stays small.
 
 Usage: many_files_test.py VORLANE_REPORT SOURCE_DIR"""
-import glob
 import os
-import random
 import shutil
 import subprocess
 import sys
 import tempfile
 
+from mixed_files import mixed_files
 from tally import check, finish
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples"))
@@ -72,13 +71,8 @@ def main():
         big = os.path.join(work, "big.mp3").encode()
         big_frames_file(big)
         odd = os.path.join(work.encode(), b"odd\xff\x1b[31m\tname.mp3")
-        sample = os.path.join(SOURCE, "samples", "sample.mp3").encode()
-        shutil.copyfile(sample, odd)
-        kinds = [sample, odd, big, fifo, work.encode(), os.path.join(work, "missing.mp3").encode()]
-        kinds += sorted(p.encode() for p in glob.glob(os.path.join(SOURCE, "fuzz", "corpus", "*")))
-        kinds += sorted(p.encode() for p in glob.glob(os.path.join(SOURCE, "fuzz", "regressions", "*")))
-        files = [kinds[i % len(kinds)] for i in range(600)]
-        random.Random(1).shuffle(files)
+        shutil.copyfile(os.path.join(SOURCE, "samples", "sample.mp3"), odd)
+        files = mixed_files(SOURCE, work, 600, [odd, big, fifo])
 
         if len(os.sched_getaffinity(0)) < 2:
             print("note: one CPU, so these runs scan on one thread")

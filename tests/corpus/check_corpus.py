@@ -25,7 +25,11 @@ def run(*cmd):
 
 
 def have(tool):
-    return shutil.which(tool) is not None
+    """Whether the tagger is here; a missing one is said, as its files go unchecked."""
+    if shutil.which(tool) is None:
+        print("note: %s is not installed: the files it writes are not checked" % tool)
+        return False
+    return True
 
 
 def make_corpus(folder):

@@ -3,9 +3,9 @@
 # Checks what `cmake --install` puts down from a build tree: the files and
 # their modes, the programs run from their place, the manual pages, the
 # desktop entry, the AppStream data and the icons.
-# Usage: check_install.sh BUILD_DIR SOURCE_DIR WITH_WINDOW(yes|no) VERSION HARDENING(ON|OFF)
+# Usage: check_install.sh BUILD_DIR SOURCE_DIR WITH_WINDOW(yes|no) VERSION HARDENING(ON|OFF) RELEASE_DATE
 set -uo pipefail
-build=$1 source=$2 with_window=$3 version=$4 hardening=$5
+build=$1 source=$2 with_window=$3 version=$4 hardening=$5 released=$6
 source "$(dirname "$0")/common.sh"
 
 # One key of the desktop entry, exactly.
@@ -25,8 +25,6 @@ check_metainfo() {  # install-root
     grep -Eq '^[EWIP]: ' "$work/appstream" && fail "appstreamcli has hints"
     grep -Eq '^[EWIP]: |failed' "$work/appstream" && cat "$work/appstream" >&2
   fi
-  local released
-  released=$(changelog_date)
   python3 - "$usr/share/metainfo/org.example.vorlane.metainfo.xml" "$usr/share/applications" \
     "$version" "$released" "$maintainer" "$source/docs/screenshots" <<'PY' || fail "metainfo is out of step"
 import os, struct, sys, xml.etree.ElementTree as ET
@@ -51,7 +49,7 @@ if os.path.isfile(entry):
 want({m.text for m in root.findall("provides/mediatype")} == mime, "media types differ from the desktop entry's")
 releases = root.findall("releases/release")
 want(releases and releases[0].get("version") == version, f"newest release is not {version}")
-want(releases and releases[0].get("date") == released, f"newest release is not dated {released} as in the changelog")
+want(releases and releases[0].get("date") == released, f"newest release is not dated {released}, the build's release date")
 want(root.findtext("update_contact") == maintainer[maintainer.find("<") + 1:-1], "update_contact")
 want((root.find("content_rating") is not None
       and root.find("content_rating").get("type", "").startswith("oars-")), "content rating")
@@ -88,15 +86,14 @@ check_tree() {
     fail "installed vorlane-report failed on the sample"
   fi
 
-  local page released
-  released=$(changelog_date)
+  local page
   for page in "$usr"/share/man/man1/*.1; do
     local warnings
     warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)
     [ -z "$warnings" ] || fail "$(basename "$page") has roff warnings: $warnings"
     grep -q '^\.SH EXIT STATUS' "$page" || fail "$(basename "$page") lacks its exit statuses"
     grep -Eq "^\.TH [A-Z-]+ 1 \"$released\" \"Vorlane $version\" " "$page" \
-      || fail "$(basename "$page") is not dated $released, as the changelog, with version $version"
+      || fail "$(basename "$page") is not dated $released, the build's release date, with version $version"
   done
 
   [ "$with_window" = yes ] || return
@@ -122,10 +119,7 @@ check_tree() {
     grep -q "^PNG image data, $size x $size," <<<"$(file -b "$usr/share/icons/hicolor/${size}x${size}/apps/vorlane.png")" \
       || fail "the ${size}x${size} icon is not a $size-pixel PNG"
   done
-  local differing
-  differing=$(compare -metric AE "$source/resources/vorlane.xpm" \
-    "$usr/share/icons/hicolor/32x32/apps/vorlane.png" null: 2>&1)
-  [ "$differing" = 0 ] || fail "the 32x32 icon differs from the XPM in $differing pixels"
+  # That they are the XPM's rendering is install_icon_32's and _48's to say.
   python3 - "$usr/share/icons/hicolor/scalable/apps/vorlane.svg" <<'PY' || fail "the scalable icon is not a 32-unit SVG"
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Debian package as a packager builds it from a fresh copy of the source,
-# outside the source folder, with dpkg-buildpackage. Each mode is one test:
+# outside the source folder, with dpkg-buildpackage. scripts/test runs each
+# mode once, after the unit tests, as one test:
 #   build         the source and binary packages, kept in OUT_DIR for the rest
 #   lintian       lintian on the .changes: no error, warning or other note
 #   contents      the files, fields, hardening and documents of each package
@@ -56,7 +57,7 @@ build_package() {  # folder log dpkg-buildpackage-options...
 built() {  # file...
   local f
   for f in "$@"; do
-    [ -f "$f" ] || { fail "no $(basename "$f") in $out: the install_package_build test makes it"; return 1; }
+    [ -f "$f" ] || { fail "no $(basename "$f") in $out: the build mode makes it"; return 1; }
   done
 }
 
@@ -94,7 +95,9 @@ check_lintian() {
 # the changelog in step with the package, and the README.
 check_docs() {  # unpacked-root package
   local doc=$1/usr/share/doc/$2
-  zcat "$doc/README.md.gz" | cmp -s - "$source/README.md" || fail "$2 does not carry README.md"
+  zcat "$doc/README.md.gz" | cmp -s - <(grep -v '^!\[[^]]*\](docs/screenshots/[^)]*)$' "$source/README.md" | cat -s) \
+    || fail "$2 does not carry README.md without its screenshots"
+  ! zgrep -q 'docs/screenshots/[^)]*\.png)' "$doc/README.md.gz" || fail "$2's README.md links screenshots"
   python3 - "$doc/copyright" "$source/LICENSE" "$maintainer" <<'PY' || fail "copyright file is not DEP-5 with the licence"
 import re, sys
 copyright, license_file, maintainer = sys.argv[1:]
@@ -168,14 +171,14 @@ check_one() {  # package root
       || fail "vorlane-report depends on more than the libraries it links: $depends"
     [ -z "$(field Recommends)" ] || fail "vorlane-report recommends $(field Recommends)"
   else
-    # "Open With" lists only what the MIME cache that desktop-file-utils
-    # writes names; Qt's Wayland platform shows the window on desktops
-    # without X.
+    # Qt's Wayland platform shows the window on desktops without X; the
+    # viewer never runs vorlane-report, which is only suggested.
     local recommends want
     recommends=$(field Recommends)
-    for want in desktop-file-utils qt6-wayland vorlane-report; do
+    for want in hicolor-icon-theme qt6-wayland; do
       grep -Eq "(^|, )$want(,|$)" <<<"$recommends" || fail "vorlane: Recommends lacks $want: $recommends"
     done
+    [ "$(field Suggests)" = vorlane-report ] || fail "vorlane: Suggests is '$(field Suggests)'"
   fi
 
   { if [ "$package" = vorlane ]; then window_files .gz; else report_files .gz; fi
@@ -190,11 +193,14 @@ check_one() {  # package root
   released=$(changelog_date '+%F %T')
   [ "$(package_times "$deb")" = "$released" ] || fail "$package's times are not the changelog's: $(package_times "$deb" | head -3)"
   check_docs "$root" "$package"
+  # dpkg-buildpackage's SOURCE_DATE_EPOCH dates the manual page too.
+  zcat "$root"/usr/share/man/man1/*.1.gz | grep -q "^\.TH [A-Z-]* 1 \"$(changelog_date)\" " \
+    || fail "$package's manual page is not dated by the changelog"
 
   # Linked as every Debian program is: against the shared C library and C++
-  # runtime, loaded at a random address, relocations read-only and bound at
-  # start-up, stack protector on; the debug information in the -dbgsym
-  # package.
+  # runtime; the debug information in the -dbgsym package. Its hardening is
+  # lintian's (position-independent, relocations read-only and bound at
+  # start-up) and the build log's (stack protector, _FORTIFY_SOURCE), below.
   local dbgsym=$work/dbgsym-$package program name dynamic id
   dpkg-deb -x "$(dbgsym_of "$package")" "$dbgsym"
   for program in "$root"/usr/bin/*; do
@@ -203,10 +209,6 @@ check_one() {  # package root
     grep -q 'Shared library: \[libc\.so\.6\]' <<<"$dynamic" || fail "$name is not linked against the shared C library"
     grep -q 'Shared library: \[libstdc++\.so\.6\]' <<<"$dynamic" || fail "$name is not linked against the shared C++ runtime"
     grep -q 'Requesting program interpreter' <<<"$(readelf -l -W "$program")" || fail "$name has no dynamic loader"
-    if need hardening-check; then
-      hardening-check --nofortify --nocfprotection "$program" >"$work/hardening" 2>&1 \
-        || { cat "$work/hardening" >&2; fail "$name is not hardened"; }
-    fi
     grep -q 'not stripped' <<<"$(file "$program")" && fail "$name is not stripped"
     id=$(readelf -n "$program" | awk '/Build ID:/ { print $3 }')
     [ -n "$id" ] && [ -f "$dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] \
