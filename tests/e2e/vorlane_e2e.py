@@ -302,7 +302,9 @@ def one_line(process, bound, status, what):
     """process ends within bound with status and says why in one line of
     its own on stderr; returns that line."""
     ends(process, status, bound, what)
-    lines = process.stderr.read().splitlines()
+    said = process.stderr.read()
+    lines = said.splitlines()
+    check(said.endswith("\n"), "%s: the line is not ended: %r" % (what, said[-100:]))
     # fontconfig, short of a descriptor for its configuration, says so itself.
     ours = [line for line in lines if not line.startswith("Fontconfig error:")]
     check(len(ours) == 1 and ours[0].startswith("vorlane: "), "%s: stderr %r" % (what, lines))
@@ -364,14 +366,21 @@ def case_starts_that_cannot_go_on(display):
 
     with tempfile.TemporaryDirectory() as tmp:
         silent = SilentDisplay("X", tmp)
+        # A path of over 2,000 bytes: the line keeps its reason all the same.
+        folder = os.path.join(tmp, *["d" * 200] * 10)
+        os.makedirs(folder)
+        long_path = os.path.join(folder, "sample.mp3")
+        with open(SAMPLE, "rb") as source, open(long_path, "wb") as copy:
+            copy.write(source.read())
         try:
             for what, preexec in (("silent display, SIGALRM blocked", alarm_blocked),
                                   ("silent display, SIGALRM ignored", alarm_ignored)):
-                process = subprocess.Popen([VORLANE, SAMPLE], env=dict(no_display, **silent.env),
+                process = subprocess.Popen([VORLANE, long_path], env=dict(no_display, **silent.env),
                                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                            text=True, preexec_fn=preexec)
                 line = one_line(process, 20, 0, what)
-                check("did not answer" in line, "%s: %r" % (what, line))
+                check(line == UNSHOWN + long_path + ": the display did not answer within 10 s", "%s: %r" % (what, line))
+                line = line.replace(long_path, "<%d-byte path>" % len(long_path))
                 print("%-36s -> status 0: %s" % (what, line))
         finally:
             silent.close()
