@@ -163,6 +163,8 @@ std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, bool 
       return outcome.text.size();
     }
   } catch (const std::bad_alloc&) {
+    // Another thread may have the memory this one has not: see Crowded.
+    if (!alone) throw;
     // A hostile file's sizes may ask for more than there is; the next file
     // may well fit.
     outcome.text.clear();
