@@ -28,7 +28,10 @@ struct InOrderLimits {
 
 // Thrown by make() when it is not alone and an item failed for want of what
 // the other threads hold meanwhile (file descriptors, say): the threads stop,
-// and the calling thread makes that item and every one after it alone.
+// and the calling thread makes that item and every one after it alone. A
+// std::bad_alloc from make() when not alone is taken the same way: under a
+// limit on memory a thread may start and then have none of its own (no
+// allocator arena), and the item may well fit on the calling thread.
 struct Crowded {};
 
 // Takes items with take(item) until it returns false, makes each into a slot
@@ -124,6 +127,8 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
           }
         } catch (const Crowded&) {
           crowd_out();
+        } catch (const std::bad_alloc&) {
+          crowd_out();
         }
         {
           const std::lock_guard guard(lock);
@@ -184,12 +189,18 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
       // No thread touches a done batch until it is emitted.
       for (std::size_t i = 0; i < batch->items.size(); ++i) {
         if (i >= batch->made) {
-          try {
-            make(own, batch->items[i], batch->slots[i], pool.empty());
-          } catch (const Crowded&) {
+          const auto alone_from_here = [&] {
             crowd_out();
             join();
             make(own, batch->items[i], batch->slots[i], true);
+          };
+          try {
+            make(own, batch->items[i], batch->slots[i], pool.empty());
+          } catch (const Crowded&) {
+            alone_from_here();
+          } catch (const std::bad_alloc&) {
+            if (pool.empty()) throw;
+            alone_from_here();
           }
         }
         emit(batch->items[i], batch->slots[i]);

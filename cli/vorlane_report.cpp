@@ -56,7 +56,8 @@ constexpr std::string_view kUsage =
     "       vorlane-report --raw FILE\n"
     "Prints the ID3v1 and ID3v2 tags of MP3 files as the Vorlane window shows them.\n"
     "  --json      one JSON object per FILE, one per line\n"
-    "  --raw       the report's bytes unconverted, CR LF between lines\n"
+    "  --raw       the report's bytes unconverted, CR LF between lines; for pipes\n"
+    "              and files, not a terminal: a tag's escape sequences reach it\n"
     "  --version   the version and the licence\n";
 constexpr std::string_view kVersion =
     "vorlane-report " VORLANE_VERSION "\n"
@@ -162,6 +163,8 @@ std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, bool 
       return outcome.text.size();
     }
   } catch (const std::bad_alloc&) {
+    // Another thread may have the memory this one has not: see Crowded.
+    if (!alone) throw;
     // A hostile file's sizes may ask for more than there is; the next file
     // may well fit.
     outcome.text.clear();

@@ -57,6 +57,7 @@ void QtDesktop::ShowMessage(std::string_view text, std::string_view caption, Box
   box.setDefaultButton(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
   if (style.system_modal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  StartDone();
   box.exec();
 }
 
@@ -71,6 +72,9 @@ void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
   // viewer no focus of its own accord. On Wayland the request carries the
   // launcher's activation token, which Qt passes on.
   form.activateWindow();
+  // Up to here a display that stops answering leaves no window at all; from
+  // here on the window waits for it, as every other window on it does.
+  StartDone();
   QApplication::exec();
 }
 

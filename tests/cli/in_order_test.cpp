@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <new>
 #include <vector>
 
 namespace vorlane {
@@ -77,20 +78,27 @@ TEST(RunInOrderTest, EmitsEachItemOnceInOrder) {
   }
 }
 
-// An item that make() cannot make beside the others (Crowded) ends the
-// threads; it and every later item are made on the calling thread alone, and
-// each is still emitted once, in order, from the slot made alone.
+// An item that make() cannot make beside the others (Crowded, or memory
+// that a thread has not) ends the threads; it and every later item are made
+// on the calling thread alone, and each is still emitted once, in order,
+// from the slot made alone.
 TEST(RunInOrderTest, CrowdedItemsAreMadeAgainAlone) {
   struct Case {
     const char* what;
     int from;  // the first item that is crowded while others are made
     InOrderLimits limits;
+    bool out_of_memory = false;  // std::bad_alloc rather than Crowded
   } const cases[] = {
       {"at the first item", 0, {.threads = 3, .batch = 8, .batches = 6}},
       {"midway, on a thread", 1000, {.threads = 3, .batch = 16, .batches = 6, .batch_size = 1u << 30}},
       // Each thread makes one item of a batch and leaves the rest.
       {"midway, on the calling thread finishing a batch", 1000,
        {.threads = 2, .batch = 16, .batches = 4, .batch_size = 0}},
+      {"out of memory at the first item", 0, {.threads = 3, .batch = 8, .batches = 6}, true},
+      {"out of memory midway, on a thread", 1000,
+       {.threads = 3, .batch = 16, .batches = 6, .batch_size = 1u << 30}, true},
+      {"out of memory midway, on the calling thread finishing a batch", 1000,
+       {.threads = 2, .batch = 16, .batches = 4, .batch_size = 0}, true},
   };
   constexpr int kItems = 3000;
   for (const Case& c : cases) {
@@ -106,7 +114,10 @@ TEST(RunInOrderTest, CrowdedItemsAreMadeAgainAlone) {
           } else if (made_alone) {
             made_with_others_after_alone = true;
           }
-          if (!alone && item >= c.from) throw Crowded{};
+          if (!alone && item >= c.from) {
+            if (c.out_of_memory) throw std::bad_alloc();
+            throw Crowded{};
+          }
           slot = alone ? -item : item;
           return std::size_t{1};
         },

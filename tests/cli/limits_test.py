@@ -51,6 +51,31 @@ def run(binary, form, files, limit=None):
                           group=NOBODY if as_nobody else None, extra_groups=[] if as_nobody else None)
 
 
+def same(got, want):
+    return (got.returncode, got.stdout, got.stderr) == (want.returncode, want.stdout, want.stderr)
+
+
+def address_space(kb):
+    return ("ulimit -v %d" % kb, resource.RLIMIT_AS, kb * 1024, False)
+
+
+def thread_start_band(binary, form, files, want):
+    """The limits on address space (KB) from the least under which the run
+    is as without limits (no thread starts) to where one thread has started
+    with room to spare: the band where a thread starts with no memory of its
+    own lies inside. Found for this build, in steps of 100 KB."""
+    low, high = 1024, 1024 * 1024
+    while high - low > 100:
+        middle = (low + high) // 2
+        if same(run(binary, form, files, address_space(middle)), want):
+            high = middle
+        else:
+            low = middle
+    stack = resource.getrlimit(resource.RLIMIT_STACK)[0]
+    thread = (stack if stack != resource.RLIM_INFINITY else 8 << 20) // 1024 + 1024
+    return range(high, high + thread, 100)
+
+
 def main():
     work = tempfile.mkdtemp()
     try:
@@ -82,8 +107,27 @@ def main():
                     sys.stdout.write(got.stderr.decode(errors="replace")[:2000])
                 print("%-8s %-40s status %d, %d + %d bytes: %s" % (
                     name, limit[0], got.returncode, len(got.stdout), len(got.stderr),
-                    "as without limits" if (got.returncode, got.stdout, got.stderr) ==
-                    (want.returncode, want.stdout, want.stderr) else "DIFFERS"))
+                    "as without limits" if same(got, want) else "DIFFERS"))
+            if SANITIZED:
+                continue  # the sanitizers reserve terabytes of address space
+            # Every limit from where no thread starts to where one starts
+            # with room to spare: a thread that starts but has no memory of
+            # its own hands its files back.
+            # Copies of the sample: what one file needs, any of them needs
+            # (a larger file may not fit beside the stack a thread that has
+            # ended still holds).
+            copies = [os.path.join(work, "000.mp3")] * len(files)
+            alone = run(binary, form, copies)
+            band = thread_start_band(binary, form, copies, alone)
+            differ = []
+            for kb in band:
+                got = run(binary, form, copies, address_space(kb))
+                if not same(got, alone):
+                    differ.append("%d: status %d, %s" % (kb, got.returncode,
+                                                         got.stderr.decode(errors="replace")[-100:].strip()))
+            check(not differ, "%s: under ulimit -v %s" % (name, "; ".join(differ[:5])))
+            print("%-8s %-40s %d limits: %s" % (name, "ulimit -v %d to %d" % (band[0], band[-1]), len(band),
+                                               "as without limits" if not differ else "%d DIFFER" % len(differ)))
     finally:
         shutil.rmtree(work)
 

@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
@@ -276,17 +277,147 @@ def case_display_that_never_answers(_display):
                 silent.close()
 
 
+SANITIZED = os.environ.get("VORLANE_SANITIZED") == "1"
+UNSHOWN = "vorlane: needs a desktop display to show the tags of "
+# The bound on a start stuck after the display answered, and some time to
+# end after it.
+STUCK_BOUND = 30 + 10
+
+
+def limited(resource_name, value):
+    import resource
+    which = getattr(resource, resource_name)
+    return lambda: resource.setrlimit(which, (value, value))
+
+
+def alarm_blocked():
+    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGALRM})
+
+
+def alarm_ignored():
+    signal.signal(signal.SIGALRM, signal.SIG_IGN)
+
+
+def one_line(process, bound, status, what):
+    """process ends within bound with status and says why in one line of
+    its own on stderr; returns that line."""
+    ends(process, status, bound, what)
+    said = process.stderr.read()
+    lines = said.splitlines()
+    check(said.endswith("\n"), "%s: the line is not ended: %r" % (what, said[-100:]))
+    # fontconfig, short of a descriptor for its configuration, says so itself.
+    ours = [line for line in lines if not line.startswith("Fontconfig error:")]
+    check(len(ours) == 1 and ours[0].startswith("vorlane: "), "%s: stderr %r" % (what, lines))
+    return ours[0]
+
+
+def show_or_end(display, limit, seconds):
+    """How the viewer fares under ulimit -v limit KB: "shown", "ended", or
+    "stuck" when it has done neither within seconds (still running)."""
+    process = subprocess.Popen([VORLANE, SAMPLE], env=display.env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               preexec_fn=limited("RLIMIT_AS", limit * 1024))
+    end = time.monotonic() + seconds
+    outcome = "stuck"
+    while time.monotonic() < end:
+        if process.poll() is not None:
+            outcome = "ended"
+            break
+        if display.windows_of(process.pid):
+            outcome = "shown"
+            break
+        time.sleep(0.1)
+    return outcome, process
+
+
+def memory_hang_band(display):
+    """A limit on address space (KB) under which this build's viewer gets
+    stuck before its window is built: between limits at which it ends at
+    once and at which it shows its window. None if there is none."""
+    low, high = 16 * 1024, 1024 * 1024
+    while high - low > 1024:
+        middle = (low + high) // 2
+        outcome, process = show_or_end(display, middle, 5)
+        if outcome == "stuck":
+            return middle, process
+        process.kill()
+        process.wait()
+        if outcome == "shown":
+            high = middle
+        else:
+            low = middle
+    return None, None
+
+
+def case_starts_that_cannot_go_on(display):
+    # Every start either shows or ends with one line that says why, within a
+    # bound, whatever limits, signal mask or platform it is given.
+    no_display = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    rows = []
+    if not SANITIZED:
+        # The sanitizers need descriptors of their own.
+        rows += [("nofile %d" % n, display.env, limited("RLIMIT_NOFILE", n), 1, 10) for n in (4, 5, 6)]
+    rows += [(platform, dict(no_display, QT_QPA_PLATFORM=platform), None, 1, 10)
+             for platform in ("eglfs", "minimalegl", "linuxfb")]
+    for what, env, preexec, status, bound in rows:
+        process = subprocess.Popen([VORLANE, SAMPLE], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True, preexec_fn=preexec)
+        print("%-36s -> status %s: %s" % (what, status, one_line(process, bound, status, what)))
+
+    with tempfile.TemporaryDirectory() as tmp:
+        silent = SilentDisplay("X", tmp)
+        # A path of over 2,000 bytes: the line keeps its reason all the same.
+        folder = os.path.join(tmp, *["d" * 200] * 10)
+        os.makedirs(folder)
+        long_path = os.path.join(folder, "sample.mp3")
+        with open(SAMPLE, "rb") as source, open(long_path, "wb") as copy:
+            copy.write(source.read())
+        try:
+            for what, preexec in (("silent display, SIGALRM blocked", alarm_blocked),
+                                  ("silent display, SIGALRM ignored", alarm_ignored)):
+                process = subprocess.Popen([VORLANE, long_path], env=dict(no_display, **silent.env),
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                           text=True, preexec_fn=preexec)
+                line = one_line(process, 20, 0, what)
+                check(line == UNSHOWN + long_path + ": the display did not answer within 10 s", "%s: %r" % (what, line))
+                line = line.replace(long_path, "<%d-byte path>" % len(long_path))
+                print("%-36s -> status 0: %s" % (what, line))
+        finally:
+            silent.close()
+
+    if SANITIZED:
+        print("ulimit -v rows left out: the sanitizers reserve terabytes of address space")
+        return
+    limit, process = memory_hang_band(display)
+    check(limit is not None, "no limit on memory found under which the start gets stuck")
+    what = "ulimit -v %d, stuck start" % limit
+    print("%-36s -> status 1: %s" % (what, one_line(process, STUCK_BOUND, 1, what)))
+
+
 def case_unusable_scale_factor(display):
-    # Qt shows nothing at all for these; the viewer is shown unscaled.
-    for factor in ("0", "nan", "-1"):
+    # Qt shows nothing, or a window too small or too large to read, for
+    # these; the viewer is shown unscaled, and says so with the value's
+    # bytes made visible. The usable factors are left to Qt.
+    unscaled = None
+    for factor, said in (("1", None), ("0", "0"), ("nan", "nan"), ("-1", "-1"), ("1e300", "1e300"),
+                         ("1e-300", "1e-300"), ("0.0001", "0.0001"), ("0.01", "0.01"), ("0.9", "0.9"),
+                         ("100000", "100000"), ("\x1b[31m", "\u241b[31m"), ("2", None)):
         process, wid = started(display, [SAMPLE], CAPTION, env=dict(display.env, QT_SCALE_FACTOR=factor))
         _, _, w, h, _ = display.geometry(wid)
-        check(w > 100 and h > 100, "QT_SCALE_FACTOR=%s: a window of %dx%d" % (factor, w, h))
+        unscaled = unscaled or (w, h)
         display.activate(wid)
         display.x("xdotool", "key", "Escape")
         ends(process, 0, 5, "Escape")
-        said = [line for line in process.stderr.read().splitlines() if line.startswith("vorlane:")]
-        check(len(said) == 1 and "QT_SCALE_FACTOR=" + factor in said[0], "%s: stderr %r" % (factor, said))
+        lines = [line for line in process.stderr.read().splitlines() if line.startswith("vorlane:")]
+        print("QT_SCALE_FACTOR=%r: %dx%d, %r" % (factor, w, h, lines))
+        if said is None:
+            check(not lines, "%r: stderr %r" % (factor, lines))
+            if factor == "2":
+                check(w > unscaled[0] and h > unscaled[1], "%r: %dx%d, unscaled %r" % (factor, w, h, unscaled))
+            continue
+        check((w, h) == unscaled, "QT_SCALE_FACTOR=%r: a window of %dx%d, unscaled %r" % (factor, w, h, unscaled))
+        check(len(lines) == 1 and lines[0].startswith("vorlane: QT_SCALE_FACTOR=" + said + " is not a scale factor")
+              and "\x1b" not in lines[0], "%r: stderr %r" % (factor, lines))
 
 
 def crafted_report():

@@ -33,5 +33,38 @@ TEST(PlatformList, ForWhatTheUserSet) {
   for (const Case& c : cases) EXPECT_EQ(PlatformList(c.named, c.x, c.wayland), c.list) << c.what;
 }
 
+// Qt draws no window, or one too small or too large to read, at these; the
+// line that says so shows the value's bytes as a file name is shown.
+TEST(UnusableScaleFactor, OnlyScalesAWindowCanBeReadAt) {
+  constexpr const char* kUnscaled = "; the window is shown unscaled";
+  const std::string kNotOne = " is not a scale factor";
+  const std::string kOutside = " is not a scale factor from 1 to 16";
+  struct Case {
+    std::string value;
+    std::string said;  // empty: usable
+  } cases[] = {
+      {"", ""},
+      {"1", ""},
+      {"1.5", ""},
+      {"16", ""},
+      {"0", "QT_SCALE_FACTOR=0" + kNotOne + kUnscaled},
+      {"-1", "QT_SCALE_FACTOR=-1" + kNotOne + kUnscaled},
+      {"nan", "QT_SCALE_FACTOR=nan" + kNotOne + kUnscaled},
+      {"inf", "QT_SCALE_FACTOR=inf" + kNotOne + kUnscaled},
+      {"2x", "QT_SCALE_FACTOR=2x" + kNotOne + kUnscaled},
+      {"1e300", "QT_SCALE_FACTOR=1e300" + kOutside + kUnscaled},
+      {"1e-300", "QT_SCALE_FACTOR=1e-300" + kOutside + kUnscaled},
+      {"0.0001", "QT_SCALE_FACTOR=0.0001" + kOutside + kUnscaled},
+      {"0.01", "QT_SCALE_FACTOR=0.01" + kOutside + kUnscaled},
+      {"0.9", "QT_SCALE_FACTOR=0.9" + kOutside + kUnscaled},
+      {"16.5", "QT_SCALE_FACTOR=16.5" + kOutside + kUnscaled},
+      {"100000", "QT_SCALE_FACTOR=100000" + kOutside + kUnscaled},
+      {"\x1b]0;title\x07", "QT_SCALE_FACTOR=\u241b]0;title\u2407" + kNotOne + kUnscaled},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UnusableScaleFactor(c.value).value_or(""), c.said) << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace vorlane
