@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,23 @@ void OpenClosedStandardStreams() {
   }
 }
 
+// Without a session bus of its own, libdbus starts one for the display
+// (dbus-launch --autolaunch) as Qt looks for one, and it outlives the viewer:
+// one more each time a viewer is started over ssh. The viewer needs none: a
+// screen reader's bus is found through the display.
+void LaunchNoSessionBus() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return;
+  // Where the session has a bus at the usual place, libdbus finds it there.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && ::access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return;
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   OpenClosedStandardStreams();
+  LaunchNoSessionBus();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   vorlane::QtDesktop desktop(argc > 0 ? argv[0] : fallback_name);
   return vorlane::ScanTagFile(args, desktop, tag_state);

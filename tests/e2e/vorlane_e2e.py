@@ -216,6 +216,32 @@ def case_closed_standard_streams(display):
             ends(process, -signal.SIGTERM, 5, what)
 
 
+def launched_for(display):
+    """The session buses libdbus has started for programs on the display."""
+    found = []
+    for pid in subprocess.run(["pgrep", "-f", "dbus-launch --autolaunch"], capture_output=True,
+                              text=True).stdout.split():
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if ("DISPLAY=" + display.env["DISPLAY"]).encode() in f.read().split(b"\0"):
+                    found.append(pid)
+        except OSError:
+            pass
+    return found
+
+
+def case_no_session_bus_started(display):
+    # Started where the session has no bus (over ssh, say), it starts none
+    # that would outlive it.
+    with tempfile.TemporaryDirectory() as runtime:
+        env = {k: v for k, v in display.env.items() if not k.startswith("DBUS_")}
+        env["XDG_RUNTIME_DIR"] = runtime
+        process, _ = started(display, [SAMPLE], CAPTION, env=env)
+        process.send_signal(signal.SIGTERM)
+        ends(process, -signal.SIGTERM, 5, "SIGTERM")
+        check(not launched_for(display), "a session bus was started for the viewer and outlives it")
+
+
 class SilentDisplay:
     """A socket that accepts connections and never answers: what a display
     variable pointing at the wrong thing gives. env is what points at it."""
