@@ -53,6 +53,8 @@ def case_keyboard_and_stacking(display):
         process, wid = viewer(display)
         display.wait_for(lambda: display.active_window() == int(wid), 10,
                          "the viewer did not become the active window")
+        # Up and settled, as a person sees it before typing: the focus stays.
+        holds(lambda: display.active_window() == int(wid), SLOWER, "the viewer lost the focus")
         states = display.prop(wid, "_NET_WM_STATE") or ""
         print("_NET_WM_STATE: " + states)
         check("_NET_WM_STATE_ABOVE" in states, "not above other windows: " + states)

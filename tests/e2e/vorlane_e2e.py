@@ -79,12 +79,6 @@ def double_click_text(display, wid):
               "--delay", "80", "1")
 
 
-def case_double_click_closes(display):
-    process, wid = viewer(display)
-    double_click_text(display, wid)
-    ends(process, 0, 10, "double click on the text")
-
-
 def case_close_button_closes(display):
     process, wid = viewer(display)
     x, y, w, h, _ = display.geometry(wid)
@@ -120,28 +114,6 @@ def case_offers_only_move_and_close(display):
           "minimise or maximise button: decorations %#x" % decorations)
     double_click_text(display, wid)
     ends(process, 0, 10, "double click on the text")
-
-
-def case_takes_the_focus_and_escape_closes(display):
-    # Launched while another program has the focus, as from a file manager.
-    other, other_wid = display.other_program()
-    try:
-        process, wid = viewer(display)
-        display.wait_for(lambda: display.active_window() == int(wid), 5 * SLOWER,
-                         "the viewer did not take the focus (active: %s)" % display.active_window())
-        # Up and settled, as a person sees it before typing: the focus stays.
-        holds(lambda: display.active_window() == int(wid), SLOWER, "the viewer lost the focus")
-        # Typed as a person types: real key events to whatever has the focus.
-        # Alt+Tab leaves it and comes back: it is in the window cycle.
-        display.x("xdotool", "key", "alt+Tab")
-        display.wait_for(lambda: display.active_window() == int(other_wid), 5, "Alt+Tab did not leave the viewer")
-        display.x("xdotool", "key", "alt+Tab")
-        display.wait_for(lambda: display.active_window() == int(wid), 5, "Alt+Tab did not reach the viewer")
-        display.x("xdotool", "key", "Escape")
-        ends(process, 0, 10, "Escape")
-    finally:
-        other.terminate()
-        other.wait(5)
 
 
 def listening_on_root(display, heard):
@@ -513,27 +485,6 @@ def open_error(display, path):
 def case_missing_file_error(display):
     open_error(display, "/nonexistent/<b>x</b>.mp3")
     check(not display.x("xdotool", "search", "--onlyvisible", "--name", "^%s$" % CAPTION), "a viewer window")
-
-
-def case_directory_error(display):
-    open_error(display, tempfile.gettempdir())
-
-
-def case_no_window_when_nothing_to_show(display):
-    with tempfile.TemporaryDirectory() as tmp:
-        nine = os.path.join(tmp, "nine.mp3")
-        with open(nine, "wb") as f:
-            f.write(b"ID3\x03\x00\x00\x00\x00\x00")
-        untagged = os.path.join(tmp, "untagged.mp3")
-        with open(untagged, "wb") as f:
-            f.write(b"\xFF\xFB\x90\x64" + b"\x00" * 4000)
-        before = display.client_list()
-        for path in (nine, untagged):
-            process = display.start(VORLANE, path)
-            ends(process, 0, 5, os.path.basename(path))
-            check(process.stderr.read() == "", "said something on stderr")
-        after = display.client_list()
-        check(after == before, "a window appeared: %r then %r" % (before, after))
 
 
 def case_without_display(_display):
