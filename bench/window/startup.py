@@ -35,30 +35,25 @@ except ImportError:
 
 here = os.path.dirname(os.path.abspath(__file__))
 sample = os.path.join(here, "..", "..", "samples", "sample.mp3")
-
-
-def start_display():
-    r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                             "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    with os.fdopen(r) as f:
-        env = dict(os.environ, DISPLAY=":" + f.readline().strip())
-    for k in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
-        env.pop(k, None)
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        root = subprocess.run(["xprop", "-root"], env=env, capture_output=True, text=True).stdout
-        # The last root property openbox sets as it starts.
-        if "_NET_CLIENT_LIST(WINDOW)" in root:
-            break
-        time.sleep(0.05)
-    return env, [wm, xvfb]
+sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
+from xdisplay import Display, wait_for  # noqa: E402
 
 
 def peak_kib(pid):
     with open("/proc/%d/status" % pid) as f:
         return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+
+
+def settled_peak_kib(pid):
+    """The peak once the window has drawn: once it has stopped growing."""
+    seen = [peak_kib(pid)]
+
+    def settled():
+        time.sleep(0.1)
+        seen.append(peak_kib(pid))
+        return seen[-1] == seen[-2]
+    wait_for(settled, 10, "the peak memory went on growing")
+    return seen[-1]
 
 
 def one_run(env, argv, title):
@@ -89,8 +84,7 @@ def one_run(env, argv, title):
                     named = e.window.get_full_property(name_atom, utf8)
                     if named is not None and re.search(title, named.value.decode(errors="replace")):
                         elapsed = time.monotonic() - t0
-            time.sleep(0.3)
-            return elapsed, peak_kib(p.pid)
+            return elapsed, settled_peak_kib(p.pid)
         finally:
             p.kill()
             p.wait()
@@ -118,7 +112,8 @@ def main():
                                                     "--filename=" + text], "^zenity text$"))
         if shutil.which("kid3-qt"):
             programs.append(("kid3-qt", ["kid3-qt", sample], "kid3|Kid3"))
-        env, servers = start_display()
+        display = Display("openbox")
+        env = display.env
         try:
             for name, argv, title in programs:
                 one_run(env, argv, title)  # warm the caches
@@ -135,9 +130,7 @@ def main():
             results = {name: (statistics.median(times[name]), max(peaks[name])) if times[name] else None
                        for name, _, _ in programs}
         finally:
-            for s in servers:
-                s.terminate()
-                s.wait()
+            display.close()
     faces = len(subprocess.run(["fc-list"], capture_output=True, text=True).stdout.splitlines())
     sans = subprocess.run(["fc-match", "-f", "%{family[0]}", "sans-serif"], capture_output=True, text=True).stdout
     print("font set: %d faces, sans-serif is %s" % (faces, sans))
