@@ -367,7 +367,9 @@ void TForm1::FollowFrame() {
   if (area.contains(framed)) return;
   // Kept lower than its frame says (xfwm4 states a smaller frame than it
   // draws around a window as wide as the screen): held to the room there.
-  if (area.contains(framed.topLeft())) {
+  // Anywhere else off the screen it is moved on.
+  const bool across = framed.left() >= area.left() && framed.right() <= area.right();
+  if (across && framed.top() >= area.top()) {
     HoldWherePlaced();
   } else {
     BringOnScreen();

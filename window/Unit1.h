@@ -4,11 +4,9 @@
 #pragma once
 
 #include <QMargins>
-#include <QPoint>
 #include <QSize>
 #include <QWidget>
 #include <array>
-#include <optional>
 #include <string_view>
 
 #include "scan/zajed.h"
