@@ -237,11 +237,7 @@ void TForm1::HoldToScreen(QMargins frame) {
   const QSize most = RoomOn(*screen(), frame);
   if (most != max_tracking_) {
     max_tracking_ = most;
-    // The rule's widths do not depend on where it was held, so the size it
-    // comes to under the new limit is its wanted size held to that limit.
-    SetOuterWidth(wanted_.width());
-    SetOuterHeight(wanted_.height());
-    ScrollWhereHeld();
+    HoldWanted();
   }
   // The window manager answers a new size or a move with a place of its own.
   if (size() != before) answers_awaited_ = kAnswersAwaited;
@@ -271,6 +267,12 @@ void TForm1::HoldWherePlaced() {
                          .shrunkBy(frame_)
                          .expandedTo(QSize(1, 1));
   max_tracking_ = max_tracking_.boundedTo(room);
+  HoldWanted();
+}
+
+void TForm1::HoldWanted() {
+  // The rule's widths do not depend on where it was held, so the size it
+  // comes to under a new limit is its wanted size held to that limit.
   SetOuterWidth(wanted_.width());
   SetOuterHeight(wanted_.height());
   ScrollWhereHeld();

@@ -68,6 +68,8 @@ class TForm1 final : public QWidget {
   void BringOnScreen();
   // Holds the window to the room left where its frame really is.
   void HoldWherePlaced();
+  // The size the rule asked for, held to the current limit.
+  void HoldWanted();
   // Holds the window anew once the frame it gets is known.
   void FollowFrame();
 
@@ -83,6 +85,7 @@ class TForm1 final : public QWidget {
   bool width_held_ = false;
   bool height_held_ = false;
   std::array<QMetaObject::Connection, 2> screen_changed_;
+  // Moves still taken as the window manager's answer to a size or move asked.
   int answers_awaited_ = 0;
 };
 
