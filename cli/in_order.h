@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stop_token>
 #include <system_error>
-#include <thread>
 #include <vector>
+
+#include "cli/worker_thread.h"
 
 namespace vorlane {
 
@@ -146,12 +148,12 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
   };
   // Declared before the exception is caught below, so the threads are
   // joined after they are told to stop.
-  std::vector<std::jthread> pool;
+  std::vector<std::unique_ptr<WorkerThread>> pool;
   try {
     pool.reserve(limits.threads);
     for (unsigned t = 0; t < limits.threads; ++t) {
       try {
-        pool.emplace_back(work);
+        pool.push_back(std::make_unique<WorkerThread>(work));
       } catch (const std::system_error&) {
         break;  // the threads or the memory a process may have
       } catch (const std::bad_alloc&) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <optional>
 #include <string>
@@ -299,9 +300,20 @@ int Run(int argc, char** argv) {
   return status;
 }
 
+// With memory so short at start that the C++ runtime has no room kept for
+// the exception saying so, a std::bad_alloc cannot even be thrown: the
+// runtime calls terminate with no exception under way. That is still a run
+// out of memory, said as one.
+[[noreturn]] void NoRoomToThrow() {
+  if (std::current_exception()) std::abort();
+  Say(kOutOfMemory);
+  ::_exit(kExitFailure);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_terminate(NoRoomToThrow);
   try {
     return Run(argc, argv);
   } catch (const WriteFailed& failed) {

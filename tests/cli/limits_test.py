@@ -59,11 +59,9 @@ def address_space(kb):
     return ("ulimit -v %d" % kb, resource.RLIMIT_AS, kb * 1024, False)
 
 
-def thread_start_band(binary, form, files, want):
-    """The limits on address space (KB) from the least under which the run
-    is as without limits (no thread starts) to where one thread has started
-    with room to spare: the band where a thread starts with no memory of its
-    own lies inside. Found for this build, in steps of 100 KB."""
+def least_limit(binary, form, files, want):
+    """The least limit on address space (KB), in steps of 100 KB, under
+    which the run is as without limits: no thread starts there."""
     low, high = 1024, 1024 * 1024
     while high - low > 100:
         middle = (low + high) // 2
@@ -71,9 +69,20 @@ def thread_start_band(binary, form, files, want):
             high = middle
         else:
             low = middle
+    return high
+
+
+def thread_start_bands(least):
+    """The limits around where each thread the program may start has just
+    room for its stack, in steps narrower than the band (about 50 KB here)
+    where it starts with no memory of its own: inside it, the thread's files
+    are to be handed back."""
     stack = resource.getrlimit(resource.RLIMIT_STACK)[0]
-    thread = (stack if stack != resource.RLIM_INFINITY else 8 << 20) // 1024 + 1024
-    return range(high, high + thread, 100)
+    stack = (stack if stack != resource.RLIM_INFINITY else 8 << 20) // 1024
+    cpus = len(os.sched_getaffinity(0))
+    # vorlane-report scans on at most four threads besides the writing one.
+    threads = min(cpus, 4) if cpus > 1 else 0
+    return [kb for k in range(1, threads + 1) for kb in range(least + k * stack - 1024, least + k * stack + 1024, 20)]
 
 
 def main():
@@ -110,24 +119,33 @@ def main():
                     "as without limits" if same(got, want) else "DIFFERS"))
             if SANITIZED:
                 continue  # the sanitizers reserve terabytes of address space
-            # Every limit from where no thread starts to where one starts
-            # with room to spare: a thread that starts but has no memory of
-            # its own hands its files back.
-            # Copies of the sample: what one file needs, any of them needs
-            # (a larger file may not fit beside the stack a thread that has
-            # ended still holds).
-            copies = [os.path.join(work, "000.mp3")] * len(files)
-            alone = run(binary, form, copies)
-            band = thread_start_band(binary, form, copies, alone)
+            least = least_limit(binary, form, files, want)
+            # Below that, nothing or only some files fit: the loader or the
+            # program says so in a line, and the run fails rather than dies.
+            short = []
+            for kb in range(1024, least, 50):
+                got = run(binary, form, files, address_space(kb))
+                lines = got.stderr.splitlines()
+                if got.returncode not in (1, 127) or not lines or (got.returncode == 127 and len(lines) != 1):
+                    short.append("%d: status %d, %s" % (kb, got.returncode,
+                                                        got.stderr.decode(errors="replace")[-100:].strip()))
+            check(not short, "%s: with too little memory, %s" % (name, "; ".join(short[:5])))
+            print("%-8s %-40s %d limits: %s" % (name, "ulimit -v 1024 to %d" % least, len(range(1024, least, 50)),
+                                               "each ends with a line" if not short else "%d DIE" % len(short)))
+            # A thread that starts but has no memory of its own hands its
+            # files back, and the calling thread has all the room the
+            # thread had.
+            band = thread_start_bands(least)
             differ = []
             for kb in band:
-                got = run(binary, form, copies, address_space(kb))
-                if not same(got, alone):
+                got = run(binary, form, files, address_space(kb))
+                if not same(got, want):
                     differ.append("%d: status %d, %s" % (kb, got.returncode,
                                                          got.stderr.decode(errors="replace")[-100:].strip()))
             check(not differ, "%s: under ulimit -v %s" % (name, "; ".join(differ[:5])))
-            print("%-8s %-40s %d limits: %s" % (name, "ulimit -v %d to %d" % (band[0], band[-1]), len(band),
-                                               "as without limits" if not differ else "%d DIFFER" % len(differ)))
+            if band:
+                print("%-8s %-40s %d limits: %s" % (name, "ulimit -v %d to %d, by thread" % (band[0], band[-1]), len(band),
+                                                   "as without limits" if not differ else "%d DIFFER" % len(differ)))
     finally:
         shutil.rmtree(work)
 
