@@ -2,12 +2,15 @@
 #include "window/qt_start.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +44,19 @@ constexpr unsigned kBuildWaitSeconds = 30;
 // near where they overflow, and the window stays held to the screen.
 constexpr double kLeastScale = 1;
 constexpr double kMostScale = 16;
+
+// Under a limit on address space below this, a start runs out of memory at
+// one place or another: a thread Qt cannot start (and then waits for), a
+// platform plugin it cannot map, a crash inside Qt, GLib or fontconfig.
+// That begins at about 102 MB with the fonts a bare system has and at about
+// 114 MB with a desktop's full Noto set.
+constexpr rlim_t kLeastAddressSpace = rlim_t{128} << 20;
+// Descriptors a start takes besides stdin, stdout and stderr: the display
+// connection, the event loop's wakeup, fontconfig's configuration. With
+// fewer, GLib, Qt and fontconfig each fail in a line of their own.
+constexpr int kLeastFreeDescriptors = 4;
+// Above this limit on descriptors, the check is not worth its calls.
+constexpr rlim_t kManyDescriptors = 64;
 
 // The entries of a platform list, options included.
 std::vector<std::string_view> Entries(std::string_view list) {
@@ -203,6 +219,26 @@ void DropUnusableScaleFactor() {
   }
 }
 
+// Why a start would fail for the limits it is given, or nothing.
+std::optional<std::string> LimitTooTight() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < kLeastAddressSpace) {
+    return "a limit of " + std::to_string(limit.rlim_cur >> 10) + " KB on address space is below the " +
+           std::to_string(kLeastAddressSpace >> 10) + " KB a window needs";
+  }
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur <= kManyDescriptors) {
+    int free = 0;
+    for (int fd = 0; fd < static_cast<int>(limit.rlim_cur); ++fd) {
+      if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ++free;
+    }
+    if (free < kLeastFreeDescriptors) {
+      return "only " + std::to_string(free) + (free == 1 ? " file descriptor is" : " file descriptors are") +
+             " free, and a window needs " + std::to_string(kLeastFreeDescriptors);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string PlatformList(std::string_view named, bool x_reachable, bool wayland_reachable) {
@@ -249,6 +285,10 @@ std::unique_ptr<QApplication> StartQt(int& argc, char** argv, std::string_view u
   setenv("QT_QPA_PLATFORM", list.c_str(), 1);
   DropUnusableScaleFactor();
 
+  if (const std::optional<std::string> tight = LimitTooTight()) {
+    SayOnStderr(std::string(unshown) + ": " + *tight);
+    ::_exit(kExitUnshown);
+  }
   unshown_text = unshown;
   const std::string wait = std::to_string(kDisplayWaitSeconds) + " s";
   display_silent = {Line(unshown_text + ": the display did not answer within " + wait), exit_status};

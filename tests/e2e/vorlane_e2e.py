@@ -7,6 +7,7 @@ Usage: vorlane_e2e.py VORLANE CASE
 """
 import os
 import re
+import shutil
 import signal
 import socket
 import subprocess
@@ -303,48 +304,25 @@ def one_line(process, bound, status, what):
     said = process.stderr.read()
     lines = said.splitlines()
     check(said.endswith("\n"), "%s: the line is not ended: %r" % (what, said[-100:]))
-    # fontconfig, short of a descriptor for its configuration, says so itself.
-    ours = [line for line in lines if not line.startswith("Fontconfig error:")]
-    check(len(ours) == 1 and ours[0].startswith("vorlane: "), "%s: stderr %r" % (what, lines))
-    return ours[0]
+    check(len(lines) == 1 and lines[0].startswith("vorlane: "), "%s: stderr %r" % (what, lines))
+    return lines[0]
 
 
-def show_or_end(display, limit, seconds):
-    """How the viewer fares under ulimit -v limit KB: "shown", "ended", or
-    "stuck" when it has done neither within seconds (still running)."""
-    process = subprocess.Popen([VORLANE, SAMPLE], env=display.env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                               preexec_fn=limited("RLIMIT_AS", limit * 1024))
-    end = time.monotonic() + seconds
-    outcome = "stuck"
+def show_or_end(display, preexec, seconds, **options):
+    """How the viewer fares with preexec run before it starts: "shown", or
+    "ended", or "stuck" when it has done neither within seconds (the process
+    still running)."""
+    process = subprocess.Popen([VORLANE, options.pop("path", SAMPLE)], env=display.env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               preexec_fn=preexec, **options)
+    end = time.monotonic() + seconds * SLOWER
     while time.monotonic() < end:
         if process.poll() is not None:
-            outcome = "ended"
-            break
+            return "ended", process
         if display.windows_of(process.pid):
-            outcome = "shown"
-            break
+            return "shown", process
         time.sleep(0.1)
-    return outcome, process
-
-
-def memory_hang_band(display):
-    """A limit on address space (KB) under which this build's viewer gets
-    stuck before its window is built: between limits at which it ends at
-    once and at which it shows its window. None if there is none."""
-    low, high = 16 * 1024, 1024 * 1024
-    while high - low > 1024:
-        middle = (low + high) // 2
-        outcome, process = show_or_end(display, middle, 5)
-        if outcome == "stuck":
-            return middle, process
-        process.kill()
-        process.wait()
-        if outcome == "shown":
-            high = middle
-        else:
-            low = middle
-    return None, None
+    return "stuck", process
 
 
 def case_starts_that_cannot_go_on(display):
@@ -383,13 +361,53 @@ def case_starts_that_cannot_go_on(display):
         finally:
             silent.close()
 
+    if os.geteuid() == 0:
+        # One process for the user: Qt cannot start a thread of its own, and
+        # waits for it. A user's limit binds users other than root.
+        with tempfile.TemporaryDirectory() as tmp:
+            os.chmod(tmp, 0o755)
+            path = os.path.join(tmp, "sample.mp3")
+            shutil.copyfile(SAMPLE, path)
+            os.chmod(path, 0o644)
+            what = "one process per user"
+            outcome, process = show_or_end(display, limited("RLIMIT_NPROC", 1), 5, path=path, user=65534,
+                                           group=65534, extra_groups=[])
+            check(outcome == "stuck", "%s: %s" % (what, outcome))
+            print("%-36s -> status 1: %s" % (what, one_line(process, STUCK_BOUND, 1, what)))
+
     if SANITIZED:
         print("ulimit -v rows left out: the sanitizers reserve terabytes of address space")
         return
-    limit, process = memory_hang_band(display)
-    check(limit is not None, "no limit on memory found under which the start gets stuck")
-    what = "ulimit -v %d, stuck start" % limit
-    print("%-36s -> status 1: %s" % (what, one_line(process, STUCK_BOUND, 1, what)))
+    # Every few MB of address space up to where the window is shown with
+    # room to spare: below that, Qt, GLib or fontconfig ran out of memory in
+    # a thread it then waited for, a plugin it could not map or a crash of
+    # its own. The loader's own line, with its status, is one line too.
+    outcomes = []
+    for limit in range(16 * 1024, 200 * 1024 + 1, 4 * 1024):
+        what = "ulimit -v %d" % limit
+        outcome, process = show_or_end(display, limited("RLIMIT_AS", limit * 1024), 10)
+        if outcome == "shown":
+            process.kill()
+            process.wait()
+            outcomes.append((limit, "shown"))
+            continue
+        check(outcome == "ended", "%s: neither shown nor ended within 10 s" % what)
+        if process.returncode == 127:
+            # The loader could not map a library, and said so.
+            lines = process.stderr.read().splitlines()
+            check(len(lines) == 1 and "error while loading shared libraries" in lines[0], "%s: %r" % (what, lines))
+            outcomes.append((limit, "the loader's line, status 127"))
+            continue
+        line = one_line(process, 1, 1, what)
+        said = line[line.index(": ", len(UNSHOWN)) + 2:].replace(str(limit), "N")
+        outcomes.append((limit, "status 1: " + said))
+    check(outcomes[-1][1] == "shown", "ulimit -v %d: not shown" % outcomes[-1][0])
+    first_shown = next(limit for limit, outcome in outcomes if outcome == "shown")
+    check(all(outcome == "shown" for limit, outcome in outcomes if limit > first_shown),
+          "shown, then not: %r" % outcomes)
+    for (limit, outcome), (_, previous) in zip(outcomes, [(None, None)] + outcomes):
+        if outcome != previous:
+            print("%-36s -> %s" % ("ulimit -v %d KB and above" % limit, outcome))
 
 
 def case_unusable_scale_factor(display):
