@@ -291,7 +291,10 @@ std::unique_ptr<QApplication> StartQt(int& argc, char** argv, std::string_view u
   }
   unshown_text = unshown;
   const std::string wait = std::to_string(kDisplayWaitSeconds) + " s";
-  display_silent = {Line(unshown_text + ": the display did not answer within " + wait), exit_status};
+  // A display that never answers is a start that failed, not one with no
+  // display to go to: a failure status, the box's own where it has one.
+  display_silent = {Line(unshown_text + ": the display did not answer within " + wait),
+                    exit_status == kExitDone ? kExitUnshown : exit_status};
   stuck = {Line(unshown_text + ": the start did not end within " + std::to_string(kBuildWaitSeconds) + " s"),
            kExitUnshown};
   StartBound(display_silent, kDisplayWaitSeconds);

@@ -33,7 +33,8 @@ std::optional<std::string> UnusableScaleFactor(std::string_view value);
 // Qt on the first platform that comes up. Null when that is only the
 // offscreen fallback: then one line on stderr says `unshown` and what
 // failed. A display that accepts the connection and never answers ends the
-// program after a while with such a line and `exit_status`. Until
+// program after a while with such a line and `exit_status` where that is a
+// failure, kExitUnshown where it is not. Until
 // StartDone(), what Qt says is held back, a start that gets stuck or that
 // Qt gives up is ended with one such line and kExitUnshown.
 std::unique_ptr<QApplication> StartQt(int& argc, char** argv, std::string_view unshown, int exit_status);

@@ -254,7 +254,7 @@ def case_display_that_never_answers(_display):
     # Qt waits for ever on a display that accepted the connection; the wait
     # is bounded, says what failed, and a signal ends it meanwhile.
     base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    for kind, args, status in (("X", [SAMPLE], 0), ("Wayland", [], 101)):
+    for kind, args, status in (("X", [SAMPLE], 1), ("Wayland", [], 101)):
         with tempfile.TemporaryDirectory() as tmp:
             silent = SilentDisplay(kind, tmp)
             try:
@@ -354,10 +354,10 @@ def case_starts_that_cannot_go_on(display):
                 process = subprocess.Popen([VORLANE, long_path], env=dict(no_display, **silent.env),
                                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                            text=True, preexec_fn=preexec)
-                line = one_line(process, 20, 0, what)
+                line = one_line(process, 20, 1, what)
                 check(line == UNSHOWN + long_path + ": the display did not answer within 10 s", "%s: %r" % (what, line))
                 line = line.replace(long_path, "<%d-byte path>" % len(long_path))
-                print("%-36s -> status 0: %s" % (what, line))
+                print("%-36s -> status 1: %s" % (what, line))
         finally:
             silent.close()
 
