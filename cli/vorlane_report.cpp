@@ -303,9 +303,14 @@ int Run(int argc, char** argv) {
 // With memory so short at start that the C++ runtime has no room kept for
 // the exception saying so, a std::bad_alloc cannot even be thrown: the
 // runtime calls terminate with no exception under way. That is still a run
-// out of memory, said as one.
+// out of memory, said as one. Any other end is the runtime's own.
+std::terminate_handler runtime_terminate = nullptr;
+
 [[noreturn]] void NoRoomToThrow() {
-  if (std::current_exception()) std::abort();
+  if (std::current_exception()) {
+    runtime_terminate();
+    std::abort();
+  }
   Say(kOutOfMemory);
   ::_exit(kExitFailure);
 }
@@ -313,7 +318,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::set_terminate(NoRoomToThrow);
+  runtime_terminate = std::set_terminate(NoRoomToThrow);
   try {
     return Run(argc, argv);
   } catch (const WriteFailed& failed) {
