@@ -312,7 +312,7 @@ def show_or_end(display, preexec, seconds, **options):
     """How the viewer fares with preexec run before it starts: "shown", or
     "ended", or "stuck" when it has done neither within seconds (the process
     still running)."""
-    process = subprocess.Popen([VORLANE, options.pop("path", SAMPLE)], env=display.env,
+    process = subprocess.Popen([options.pop("binary", VORLANE), options.pop("path", SAMPLE)], env=display.env,
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                preexec_fn=preexec, **options)
     end = time.monotonic() + seconds * SLOWER
@@ -363,15 +363,17 @@ def case_starts_that_cannot_go_on(display):
 
     if os.geteuid() == 0:
         # One process for the user: Qt cannot start a thread of its own, and
-        # waits for it. A user's limit binds users other than root.
+        # waits for it. A user's limit binds users other than root, and
+        # nobody may not reach the build folder: the two files are copied.
         with tempfile.TemporaryDirectory() as tmp:
             os.chmod(tmp, 0o755)
-            path = os.path.join(tmp, "sample.mp3")
-            shutil.copyfile(SAMPLE, path)
+            binary, path = os.path.join(tmp, "vorlane"), os.path.join(tmp, "sample.mp3")
+            shutil.copy(VORLANE, binary)
+            shutil.copy(SAMPLE, path)
             os.chmod(path, 0o644)
             what = "one process per user"
-            outcome, process = show_or_end(display, limited("RLIMIT_NPROC", 1), 5, path=path, user=65534,
-                                           group=65534, extra_groups=[])
+            outcome, process = show_or_end(display, limited("RLIMIT_NPROC", 1), 5, binary=binary, path=path,
+                                           user=65534, group=65534, extra_groups=[])
             check(outcome == "stuck", "%s: %s" % (what, outcome))
             print("%-36s -> status 1: %s" % (what, one_line(process, STUCK_BOUND, 1, what)))
 
