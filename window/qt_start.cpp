@@ -49,7 +49,8 @@ constexpr double kMostScale = 16;
 // one place or another: a thread Qt cannot start (and then waits for), a
 // platform plugin it cannot map, a crash inside Qt, GLib or fontconfig.
 // That begins at about 102 MB with the fonts a bare system has and at about
-// 114 MB with a desktop's full Noto set.
+// 114 MB with a desktop's full Noto set. Run by root, fontconfig short of
+// memory even rewrote the system's font caches empty, for every program.
 constexpr rlim_t kLeastAddressSpace = rlim_t{128} << 20;
 // Descriptors a start takes besides stdin, stdout and stderr: the display
 // connection, the event loop's wakeup, fontconfig's configuration. With
