@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -67,10 +68,10 @@ constexpr int kFrameHeight = kMemoBorderWidth + kMemoTextMargin;
 // the desktop's own, which Qt has at hand. Asked for a face it lacks, Qt
 // goes through fontconfig's fallback on every lookup, which on a desktop's
 // thousands of faces costs more than the rest of the start.
-QFont WindowFont() {
+QFont WindowFont(int points) {
   QFont font = QFontDatabase::hasFamily(QString::fromLatin1(kFontName)) ? QFont(QString::fromLatin1(kFontName))
                                                                        : QApplication::font();
-  font.setPointSize(kFontPoints);
+  font.setPointSize(points);
   return font;
 }
 
@@ -85,13 +86,6 @@ QScreen* ScreenForNewWindow() {
   return under_pointer != nullptr ? under_pointer : QGuiApplication::primaryScreen();
 }
 
-// The largest size the window system lets the viewer have: the available
-// area of its screen less the frame drawn around it, so that caption, close
-// button and frame stay on screen.
-QSize RoomOn(const QScreen& screen, QMargins frame) {
-  return screen.availableGeometry().size().shrunkBy(frame).expandedTo(QSize(1, 1));
-}
-
 // A Wayland client learns neither where it is placed nor what the
 // compositor's own bars take: KWin draws a title bar it says nothing of
 // (Breeze's is 37 to 41 pixels at the default font), weston a 32-pixel panel
@@ -99,9 +93,16 @@ QSize RoomOn(const QScreen& screen, QMargins frame) {
 // screen would lose its last lines and its scroll bar below the edge.
 constexpr int kServerBar = 48;
 
-// The moves that follow a window manager's framing of the window: Qt's
-// echoes of what was asked, then where the window manager really puts it.
-constexpr int kAnswersAwaited = 6;
+// How long the window must stay still before it counts as placed: the moves
+// of a window manager placing it, or of a drag, come closer together.
+constexpr int kPlacementSettleMs = 200;
+
+// Zoom steps in points, as a text editor's, within sizes a screen can show.
+constexpr int kZoomStepPoints = 1;
+constexpr int kMinTextPoints = 4;
+constexpr int kMaxTextPoints = 72;
+// One notch of a wheel, in its eighths of a degree.
+constexpr int kWheelNotch = 120;
 
 // The characters after the last path delimiter, as the desktop shows a name.
 QString FileNameText(std::string_view path) {
@@ -116,7 +117,9 @@ TForm1::TForm1(const TagState& state, std::string_view path)
     : QWidget(nullptr, kWindowFlags),
       Memo1(new ReportView(this)),
       state_(state),
-      path_(path) {
+      path_(path),
+      text_points_(kFontPoints),
+      placement_settle_(new QTimer(this)) {
   // Closing it ends the program.
   setAttribute(Qt::WA_QuitOnClose, true);
 
@@ -137,15 +140,36 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   // screen reader start there.
   Memo1->setFocus();
   new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+  // Larger and smaller text as in any text viewer; Ctrl+= is Ctrl++ without Shift.
+  const auto zoom = [this](QKeySequence keys, int steps) {
+    new QShortcut(keys, this, this, [this, steps] { ZoomBy(steps); });
+  };
+  zoom(QKeySequence::ZoomIn, 1);
+  zoom(QKeySequence(Qt::CTRL | Qt::Key_Equal), 1);
+  zoom(QKeySequence::ZoomOut, -1);
+  new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this, this, [this] { SetTextPoints(kFontPoints); });
+
+  placement_settle_->setSingleShot(true);
+  placement_settle_->setInterval(kPlacementSettleMs);
+  connect(placement_settle_, &QTimer::timeout, this, [this] {
+    placed_ = true;
+    FitToText();
+  });
 
   // The window exists, hidden, before its creation handler runs, on the
   // screen it will appear on; from then on that screen holds its size.
   setScreen(ScreenForNewWindow());
   create();
-  // Known now only where Qt draws the frame itself; on X once it is framed.
-  frame_ = ShownFrame();
-  max_tracking_ = RoomOn(*screen(), frame_);
-  connect(windowHandle(), &QWindow::screenChanged, this, &TForm1::FollowScreen);
+  held_for_ = HoldNow();
+  connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+    WatchScreen();
+    // A hidden window is not being dragged.
+    if (isVisible()) {
+      placement_settle_->start();
+    } else {
+      FitToText();
+    }
+  });
   windowHandle()->installEventFilter(this);
   WatchScreen();
   AlignMemo();
@@ -169,7 +193,7 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   Memo1->setAccessibleName(QString::fromLatin1(kAccessibleNamePrefix) + file_name);
   SetOuterWidth(0);
   SetOuterHeight(0);
-  setFont(WindowFont());
+  setFont(WindowFont(text_points_));
   setWindowTitle(QString::fromLatin1(kCaption));
   ApplyTooltipColours();
 
@@ -183,23 +207,24 @@ void TForm1::FitToText() {
   const QFontMetricsF metrics(font());
   layout_->SetLine(LineHeight(metrics), metrics.ascent());
   FitWindow();
-  ScrollWhereHeld();
 }
+
+void TForm1::SetTextPoints(int points) {
+  points = std::clamp(points, kMinTextPoints, kMaxTextPoints);
+  if (points == text_points_) return;
+  text_points_ = points;
+  setFont(WindowFont(text_points_));
+  FitToText();
+}
+
+void TForm1::ZoomBy(int steps) { SetTextPoints(text_points_ + steps * kZoomStepPoints); }
 
 void TForm1::WatchScreen() {
   // A screen changes under the window too: a new mode, a dock left, a panel.
   for (const QMetaObject::Connection& c : screen_changed_) disconnect(c);
-  screen_changed_ = {connect(screen(), &QScreen::geometryChanged, this, &TForm1::FollowScreen),
-                     connect(screen(), &QScreen::availableGeometryChanged, this, &TForm1::FollowScreen)};
-}
-
-void TForm1::FollowScreen() {
-  WatchScreen();
-  max_tracking_ = RoomOn(*screen(), frame_);
-  // Not through a size of 0 first, as at creation: a shown window of no
-  // size is unmapped, and framed anew it loses its place above the others.
-  FitToText();
-  BringOnScreen();
+  // Fitted for the screen as it is now: its pixel density may have changed too.
+  screen_changed_ = {connect(screen(), &QScreen::geometryChanged, this, &TForm1::FitToText),
+                     connect(screen(), &QScreen::availableGeometryChanged, this, &TForm1::FitToText)};
 }
 
 void TForm1::Memo1DblClick(QObject* /*Sender*/) { close(); }
@@ -216,10 +241,9 @@ void TForm1::FitWindow() {
   }
   const int width = static_cast<int>(std::ceil(widest)) + 2 * (OuterWidth() - MemoClientWidth());
   const int height = LineHeight(metrics) * lines + kCaptionHeight + 3 * kFrameHeight + 1;
-  SetOuterWidth(width);
-  SetOuterHeight(height);
-  // What HoldToScreen holds, should the frame turn out other than thought.
+  // The window system holds the window to the room its monitor has.
   wanted_ = QSize(width, height);
+  Refit();
 }
 
 QMargins TForm1::ShownFrame() const {
@@ -231,61 +255,36 @@ QMargins TForm1::ShownFrame() const {
   return frame;
 }
 
-void TForm1::HoldToScreen(QMargins frame) {
-  frame_ = frame;
-  const QSize before = size();
-  const QSize most = RoomOn(*screen(), frame);
-  if (most != max_tracking_) {
-    max_tracking_ = most;
-    HoldWanted();
-  }
-  // The window manager answers a new size or a move with a place of its own.
-  if (size() != before) answers_awaited_ = kAnswersAwaited;
-  BringOnScreen();
+ScreenHold TForm1::HoldNow() const {
+  const QScreen& on = *screen();
+  return {.area = on.availableGeometry(),
+          .scale = on.devicePixelRatio(),
+          .frame = ShownFrame(),
+          .wanted = wanted_,
+          .bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Memo1),
+          .placed = placed_};
 }
 
-void TForm1::BringOnScreen() {
+void TForm1::Refit() {
+  const ScreenHold now = HoldNow();
+  if (now == held_for_) return;
+  held_for_ = now;
+  const HeldGeometry held = HoldOnScreen(now, geometry());
+  setFixedSize(held.size);
+  AlignMemo();
+  Memo1->setHorizontalScrollBarPolicy(held.width_held ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  Memo1->setVerticalScrollBarPolicy(held.height_held ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  if (held.move) move(*held.move);
+}
+
+void TForm1::FollowPlacement() {
   if (!isVisible()) return;
-  // Placed for a frame it did not know of, the frame may stick out: moved
-  // as little as brings it on, the rest of the placement stays.
-  const QRect framed = geometry().marginsAdded(frame_);
-  const QRect area = screen()->availableGeometry();
-  const QPoint onto(std::max(area.left(), std::min(framed.x(), area.right() + 1 - framed.width())),
-                    std::max(area.top(), std::min(framed.y(), area.bottom() + 1 - framed.height())));
-  if (onto != framed.topLeft()) {
-    answers_awaited_ = kAnswersAwaited;
-    move(onto);
-  }
-}
-
-void TForm1::HoldWherePlaced() {
-  const QRect area = screen()->availableGeometry();
-  const QRect framed = geometry().marginsAdded(frame_);
-  if (area.contains(framed)) return;
-  const QSize room = QSize(area.right() + 1 - std::max(framed.left(), area.left()),
-                           area.bottom() + 1 - std::max(framed.top(), area.top()))
-                         .shrunkBy(frame_)
-                         .expandedTo(QSize(1, 1));
-  max_tracking_ = max_tracking_.boundedTo(room);
-  HoldWanted();
-}
-
-void TForm1::HoldWanted() {
-  // The rule's widths do not depend on where it was held, so the size it
-  // comes to under a new limit is its wanted size held to that limit.
-  SetOuterWidth(wanted_.width());
-  SetOuterHeight(wanted_.height());
-  ScrollWhereHeld();
-}
-
-void TForm1::ScrollWhereHeld() {
-  // A scroll bar takes room from the other direction: give it that room, or
-  // scroll that way too.
-  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Memo1);
-  if (width_held_) SetOuterHeight(OuterHeight() + bar);
-  if (height_held_) SetOuterWidth(OuterWidth() + bar);
-  Memo1->setHorizontalScrollBarPolicy(width_held_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  Memo1->setVerticalScrollBarPolicy(height_held_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  // While the window manager places the window, or the user carries it onto
+  // another monitor, it is refitted only once it is still; a frame it is
+  // given meanwhile holds it at once. A window manager's answer to a refit
+  // changes none of these, and sets off no other.
+  if (placement_settle_->isActive()) placement_settle_->start();
+  if (ShownFrame() != held_for_.frame) Refit();
 }
 
 int TForm1::OuterWidth() const { return width(); }
@@ -294,16 +293,12 @@ int TForm1::OuterHeight() const { return height(); }
 // A tool window's border does not resize: every size set is the size it
 // keeps, up to the largest the window system allows.
 void TForm1::SetOuterWidth(int width) {
-  const int held = std::min(width, max_tracking_.width());
-  width_held_ = width > held;
-  setFixedWidth(held);
+  setFixedWidth(std::min(width, MaxTrackingSize().width()));
   AlignMemo();
 }
 
 void TForm1::SetOuterHeight(int height) {
-  const int held = std::min(height, max_tracking_.height());
-  height_held_ = height > held;
-  setFixedHeight(held);
+  setFixedHeight(std::min(height, MaxTrackingSize().height()));
   AlignMemo();
 }
 
@@ -353,47 +348,33 @@ void TForm1::changeEvent(QEvent* event) {
   }
 }
 
-void TForm1::FollowFrame() {
-  if (!isVisible()) return;
-  const QMargins told = ShownFrame();
-  if (told != frame_) {
-    HoldToScreen(told);
-    return;
-  }
-  // The window manager's answers to what was asked still place the window;
-  // other moves are the user's own, off the screen's edge too.
-  if (answers_awaited_ == 0) return;
-  --answers_awaited_;
-  const QRect framed = geometry().marginsAdded(frame_);
-  const QRect area = screen()->availableGeometry();
-  if (area.contains(framed)) return;
-  // Kept lower than its frame says (xfwm4 states a smaller frame than it
-  // draws around a window as wide as the screen): held to the room there.
-  // Anywhere else off the screen it is moved on.
-  const bool across = framed.left() >= area.left() && framed.right() <= area.right();
-  if (across && framed.top() >= area.top()) {
-    HoldWherePlaced();
-  } else {
-    BringOnScreen();
-  }
-}
-
 bool TForm1::event(QEvent* event) {
   const bool handled = QWidget::event(event);
   // An X window manager states the frame as it frames and places the
   // window, which Qt hears as a move, or, where the window stays where Qt
-  // put it, as the first expose. Later moves are the user's own, off the
-  // screen's edge too.
-  if (event->type() == QEvent::Move) FollowFrame();
+  // put it, as the first expose.
+  if (event->type() == QEvent::Show) placement_settle_->start();
+  if (event->type() == QEvent::Move || event->type() == QEvent::Show) FollowPlacement();
   return handled;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-    Memo1DblClick(Memo1);
-    return true;
+  if (watched == Memo1->viewport()) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      Memo1DblClick(Memo1);
+      return true;
+    }
+    // Ctrl+wheel zooms the window's text, not the view's alone.
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (event->type() == QEvent::Wheel && wheel->modifiers().testFlag(Qt::ControlModifier)) {
+      wheel_turned_ += wheel->angleDelta().y();
+      const int steps = wheel_turned_ / kWheelNotch;
+      wheel_turned_ -= steps * kWheelNotch;
+      if (steps != 0) ZoomBy(steps);
+      return true;
+    }
   }
-  if (watched == windowHandle() && event->type() == QEvent::Expose) FollowFrame();
+  if (watched == windowHandle() && event->type() == QEvent::Expose) FollowPlacement();
   return QWidget::eventFilter(watched, event);
 }
 

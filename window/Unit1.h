@@ -5,12 +5,14 @@
 
 #include <QMargins>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <string_view>
 
 #include "scan/zajed.h"
 #include "window/report_view.h"
+#include "window/screen_hold.h"
 
 namespace vorlane {
 
@@ -36,16 +38,11 @@ class TForm1 final : public QWidget {
   void SetOuterWidth(int width);
   void SetOuterHeight(int height);
   int MemoClientWidth() const;
-  QSize MaxTrackingSize() const { return max_tracking_; }
+  QSize MaxTrackingSize() const { return Room(held_for_); }
 
-  // The frame of the window just shown, as far as showing it made it known,
-  // and on Wayland room for a bar of the compositor's.
-  QMargins ShownFrame() const;
-
-  // Holds the window, sized by the same rule, to its screen less `frame`:
-  // the frame the window manager or compositor gives it, known on X only
-  // once the window is framed. A shown frame is brought onto the screen.
-  void HoldToScreen(QMargins frame);
+  // The text's size in points; changing it refits the window by the same rule.
+  int TextPoints() const { return text_points_; }
+  void SetTextPoints(int points);
 
  protected:
   bool event(QEvent* event) override;
@@ -56,37 +53,39 @@ class TForm1 final : public QWidget {
   void AlignMemo();
   void ApplyTooltipColours();
   // Lays the lines out in the window's font as the current screen draws it,
-  // and fits the window to them.
+  // and fits the window to them: at its creation, for a new text size, and
+  // on a monitor other than the last or changed since.
   void FitToText();
-  // Where the window was held smaller than its text, the text scrolls.
-  void ScrollWhereHeld();
-  // On another screen, or on one whose size changed, the rule is applied
-  // again, for that screen as it is now.
-  void FollowScreen();
+  // The frame of the window as far as the window manager told it, and on
+  // Wayland room for a bar of the compositor's.
+  QMargins ShownFrame() const;
+  // What the window's size and place are decided from, as it is now.
+  ScreenHold HoldNow() const;
+  // Applies the decision for the inputs as they are now, where they changed.
+  void Refit();
+  // The window was moved or exposed: the window manager may have told its
+  // frame, placed the window, or the user carried it onto another monitor.
+  void FollowPlacement();
   void WatchScreen();
-  // Moves the frame as little as brings it onto the screen.
-  void BringOnScreen();
-  // Holds the window to the room left where its frame really is.
-  void HoldWherePlaced();
-  // The size the rule asked for, held to the current limit.
-  void HoldWanted();
-  // Holds the window anew once the frame it gets is known.
-  void FollowFrame();
+  void ZoomBy(int steps);
 
   // FormCreate keeps the handler's signature, so it reads these from the form.
   const TagState& state_;
   std::string_view path_;
   FixedLineLayout* layout_;
-  QSize max_tracking_;
-  // What the frame was last held for.
-  QMargins frame_;
+  int text_points_;
   // The size the sizing rule asked for, before the screen held it.
   QSize wanted_;
-  bool width_held_ = false;
-  bool height_held_ = false;
+  // What the window's size and place were last decided from.
+  ScreenHold held_for_;
+  // Runs while the window manager places the shown window, or the user
+  // carries it onto another monitor: restarted by each move.
+  QTimer* placement_settle_;
+  // Placed once, the window is kept whole where it was put.
+  bool placed_ = false;
   std::array<QMetaObject::Connection, 2> screen_changed_;
-  // Moves still taken as the window manager's answer to a size or move asked.
-  int answers_awaited_ = 0;
+  // Ctrl+wheel turns by fractions of a step on fine wheels and touchpads.
+  int wheel_turned_ = 0;
 };
 
 // The one viewer window while it exists.

@@ -67,7 +67,6 @@ void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
   TForm1 form(state, path);
   Form1 = &form;
   form.show();
-  form.HoldToScreen(form.ShownFrame());
   // The window the user just asked for comes forward: mutter gives a second
   // viewer no focus of its own accord. On Wayland the request carries the
   // launcher's activation token, which Qt passes on.

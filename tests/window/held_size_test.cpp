@@ -124,45 +124,17 @@ TEST(HeldToTheScreen, AWindowMovedToAnotherScreenIsFittedForIt) {
   const QSize on_desk = form.size();
   EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "fits the desktop screen";
   MoveTo(form, kSmallScreen);
-  QCoreApplication::processEvents();
+  // Refitted once it has come to rest there, as after a drag.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.MaxTrackingSize().height() < kSmallScreen.geometry.height(); }))
+      << "not refitted for the small screen";
   EXPECT_LE(form.OuterHeight(), form.MaxTrackingSize().height());
   EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << "held to the small screen";
   ExpectFrameOnScreen(form, "moved to the small screen");
   ExpectEverythingReachable(form, "moved to the small screen");
   MoveTo(form, kDeskScreen);
-  QCoreApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == on_desk; }));
   EXPECT_EQ(form.size(), on_desk) << "back on the desktop screen, the size it had there";
   ExpectEveryLineFits(form, "moved back");
-}
-
-// Where the frame is told only once the window is shown (KWin, Wayland), the
-// same rule holds the window to what is left of the screen, and gives back
-// what a smaller frame leaves.
-TEST(HeldToTheScreen, AFrameToldLateHoldsTheWindowByTheSameRule) {
-  const TagState tall = Tall(300);
-  TForm1 form(tall, "/x.mp3");
-  const QSize first = form.size();
-  const QMargins caption(0, 100, 0, 0);
-  form.HoldToScreen(caption);
-  const QSize room = form.screen()->availableGeometry().size().shrunkBy(caption);
-  EXPECT_EQ(form.MaxTrackingSize(), room);
-  EXPECT_EQ(form.OuterHeight(), room.height());
-  EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(form.OuterWidth(), first.width()) << "the width is the rule's, with room for the bar";
-  ExpectEverythingReachable(form, "held late");
-
-  // No frame at all: more room, and the report uses it.
-  form.HoldToScreen(QMargins());
-  EXPECT_EQ(form.OuterHeight(), form.screen()->availableGeometry().height());
-
-  // A report that fits in any case keeps its size and has no scroll bars.
-  const TagState small = BothTags();
-  TForm1 fits(small, "/x.mp3");
-  const QSize fitted = fits.size();
-  fits.HoldToScreen(caption);
-  EXPECT_EQ(fits.size(), fitted);
-  EXPECT_EQ(fits.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 }  // namespace
