@@ -97,6 +97,11 @@ constexpr int kServerBar = 48;
 // of a window manager placing it, or of a drag, come closer together.
 constexpr int kPlacementSettleMs = 200;
 
+// xfwm4 draws 5 pixels more above a window as wide as the screen than the
+// frame it states; a window manager that puts a window further off than
+// this from where it was asked has placed it by a rule of its own.
+constexpr int kMostUnstatedFrame = 16;
+
 // Zoom steps in points, as a text editor's, within sizes a screen can show.
 constexpr int kZoomStepPoints = 1;
 constexpr int kMinTextPoints = 4;
@@ -153,6 +158,7 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   placement_settle_->setInterval(kPlacementSettleMs);
   connect(placement_settle_, &QTimer::timeout, this, [this] {
     placed_ = true;
+    asked_at_.reset();
     FitToText();
   });
 
@@ -251,6 +257,7 @@ QMargins TForm1::ShownFrame() const {
   // Before an X window manager has framed the window, Qt measures it against
   // the root window and may come to negative margins: not known yet.
   if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) frame = QMargins();
+  frame += unstated_;
   if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) frame.setTop(frame.top() + kServerBar);
   return frame;
 }
@@ -274,7 +281,11 @@ void TForm1::Refit() {
   AlignMemo();
   Memo1->setHorizontalScrollBarPolicy(held.width_held ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   Memo1->setVerticalScrollBarPolicy(held.height_held ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  if (held.move) move(*held.move);
+  if (held.move) {
+    move(*held.move);
+    asked_at_ = *held.move + QPoint(now.frame.left(), now.frame.top());
+    placement_settle_->start();
+  }
 }
 
 void TForm1::FollowPlacement() {
@@ -284,7 +295,19 @@ void TForm1::FollowPlacement() {
   // given meanwhile holds it at once. A window manager's answer to a refit
   // changes none of these, and sets off no other.
   if (placement_settle_->isActive()) placement_settle_->start();
+  if (asked_at_) MeasureFrame();
   if (ShownFrame() != held_for_.frame) Refit();
+}
+
+void TForm1::MeasureFrame() {
+  // Qt first echoes the place asked; then the window manager puts it there,
+  // or, with more frame above or left of it than it stated, that much off.
+  const QPoint off = geometry().topLeft() - *asked_at_;
+  if (off.isNull()) return;
+  asked_at_.reset();
+  if (off.x() >= 0 && off.y() >= 0 && off.x() <= kMostUnstatedFrame && off.y() <= kMostUnstatedFrame) {
+    unstated_ += QMargins(off.x(), off.y(), 0, 0);
+  }
 }
 
 int TForm1::OuterWidth() const { return width(); }

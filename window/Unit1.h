@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "scan/zajed.h"
@@ -66,6 +67,9 @@ class TForm1 final : public QWidget {
   // The window was moved or exposed: the window manager may have told its
   // frame, placed the window, or the user carried it onto another monitor.
   void FollowPlacement();
+  // Learns the frame a window manager draws but does not state from where
+  // it puts the window it was asked to move.
+  void MeasureFrame();
   void WatchScreen();
   void ZoomBy(int steps);
 
@@ -83,6 +87,10 @@ class TForm1 final : public QWidget {
   QTimer* placement_settle_;
   // Placed once, the window is kept whole where it was put.
   bool placed_ = false;
+  // Where the window itself goes after the last move asked, until it is there.
+  std::optional<QPoint> asked_at_;
+  // The frame drawn beyond the one the window manager states.
+  QMargins unstated_;
   std::array<QMetaObject::Connection, 2> screen_changed_;
   // Ctrl+wheel turns by fractions of a step on fine wheels and touchpads.
   int wheel_turned_ = 0;

@@ -51,7 +51,7 @@ HeldGeometry HoldOnScreen(const ScreenHold& hold, QRect where) {
   const QRect framed = QRect(where.topLeft(), held.size).marginsAdded(hold.frame);
   const QPoint onto(std::max(usable.left(), std::min(framed.x(), usable.right() + 1 - framed.width())),
                     std::max(usable.top(), std::min(framed.y(), usable.bottom() + 1 - framed.height())));
-  if (onto != framed.topLeft()) held.move = where.topLeft() + (onto - framed.topLeft());
+  if (onto != framed.topLeft()) held.move = onto;
   return held;
 }
 

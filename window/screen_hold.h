@@ -39,7 +39,8 @@ struct HeldGeometry {
   // The text scrolls in a direction the window was held in.
   bool width_held = false;
   bool height_held = false;
-  // Where the window must go to stay whole on its monitor; none where it is.
+  // Where the frame's top left corner must go (as a window's position is
+  // set) for the window to stay whole on its monitor; none where it is.
   std::optional<QPoint> move;
 };
 

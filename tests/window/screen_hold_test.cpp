@@ -69,11 +69,12 @@ TEST(ScreenHold, APlacedWindowMovesOnlyAsFarAsBringsItWhole) {
   } cases[] = {
       {"whole on its monitor: stays", small, {2000, 100, 348, 493}, std::nullopt},
       {"dropped across the left edge: its left edge onto it, its height kept",
-       small, {1800, 100, 348, 493}, QPoint(1921, 100)},
-      {"grown past the bottom: its bottom onto it, across kept", small, {2000, 500, 348, 493}, QPoint(2000, 768 - 1 - 493)},
-      {"held to the monitor's height: to its top", tall, {2000, 200, 364, 1054}, QPoint(2000, 32 + 25)},
-      {"past the right edge of the desktop: back", small, {3200, 100, 348, 493}, QPoint(3286 - 1 - 348, 100)},
-      {"above the monitor, under a panel: below the panel", small, {2000, 0, 348, 493}, QPoint(2000, 57)},
+       small, {1800, 100, 348, 493}, QPoint(1920, 75)},
+      {"grown past the bottom: its bottom onto it, across kept", small, {2000, 500, 348, 493},
+       QPoint(1999, 768 - 26 - 493)},
+      {"held to the monitor's height: to its top", tall, {2000, 200, 364, 1054}, QPoint(1999, 32)},
+      {"past the right edge of the desktop: back", small, {3200, 100, 348, 493}, QPoint(3286 - 350, 75)},
+      {"above the monitor, under a panel: below the panel", small, {2000, 0, 348, 493}, QPoint(1999, 32)},
   };
   for (const Case& c : cases) {
     const HeldGeometry held = HoldOnScreen(c.hold, c.placed);
@@ -95,7 +96,8 @@ TEST(ScreenHold, NoRefitLeavesTheMonitor) {
           for (int dy = -1200; dy <= 1200; dy += 300) {
             const QRect placed(area.center() + QPoint(dx, dy), QSize(100, 100));
             const HeldGeometry held = HoldOnScreen(hold, placed);
-            const QRect framed = QRect(held.move.value_or(placed.topLeft()), held.size).marginsAdded(kCaption);
+            const QRect framed = held.move ? QRect(*held.move, held.size.grownBy(kCaption))
+                                           : QRect(placed.topLeft(), held.size).marginsAdded(kCaption);
             EXPECT_TRUE(area.contains(framed)) << "placed at " << placed.x() << "," << placed.y() << " on "
                                                << area.x() << "," << area.y();
           }
