@@ -3,10 +3,12 @@
 
 #include <QAccessibleWidget>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <algorithm>
 #include <string>
 
@@ -15,8 +17,24 @@
 namespace vorlane {
 namespace {
 
-// Drawn for a tab: one character wide, as it was measured.
-constexpr QChar kShownTab(0x2409);
+// Drawn for a tab: one character wide, as it was measured. An arrow, as
+// word processors mark a tab: nearly every desktop face has one (Control
+// Pictures' U+2409 few do, and at 8 points it is a dot or a box), and no
+// Windows-1250 tag byte stands for it.
+constexpr QChar kShownTab(0x2192);
+
+// The keys that move by words, and which way and how each moves.
+struct WordKey {
+  QKeySequence::StandardKey key;
+  bool right;
+  QTextCursor::MoveMode mode;
+};
+constexpr WordKey kWordKeys[] = {
+    {QKeySequence::MoveToNextWord, true, QTextCursor::MoveAnchor},
+    {QKeySequence::MoveToPreviousWord, false, QTextCursor::MoveAnchor},
+    {QKeySequence::SelectNextWord, true, QTextCursor::KeepAnchor},
+    {QKeySequence::SelectPreviousWord, false, QTextCursor::KeepAnchor},
+};
 
 // What assistive technologies get: Qt's interface for a plain-text view is
 // not public, and the one it uses offers insertText and deleteText whether
@@ -152,6 +170,35 @@ QString ReportView::ExactText(int start, int end) const {
   // Each shown character stands for one of the report's, and each line
   // break for its '\n'.
   return end > start ? report_.mid(start, end - start) : QString();
+}
+
+void ReportView::keyPressEvent(QKeyEvent* event) {
+  // Qt finds words in the shown text, where the arrow for a tab is part of
+  // a word; the report's own line has the tab, which breaks words.
+  for (const WordKey& k : kWordKeys) {
+    if (event->matches(k.key)) {
+      QTextCursor cursor = textCursor();
+      cursor.setPosition(WordStop(cursor.position(), k.right), k.mode);
+      setTextCursor(cursor);
+      event->accept();
+      return;
+    }
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+int ReportView::WordStop(int position, bool right) const {
+  // As Qt's own word moves: "right" goes backwards in a right-to-left line,
+  // and from either end of a line to the next line's start or the last one's end.
+  const QTextBlock block = document()->findBlock(position);
+  const bool forward = right != (block.textDirection() == Qt::RightToLeft);
+  const int at = position - block.position();
+  const int end = block.length() - 1;
+  if (forward && at == end) return block.next().isValid() ? position + 1 : position;
+  if (!forward && at == 0) return block.previous().isValid() ? position - 1 : position;
+  QTextLayout line(report_.mid(block.position(), end), font());
+  return block.position() + (forward ? line.nextCursorPosition(at, QTextLayout::SkipWords)
+                                     : line.previousCursorPosition(at, QTextLayout::SkipWords));
 }
 
 QMimeData* ReportView::createMimeDataFromSelection() const {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The read-only text view the report is shown in. It draws a tab as a
-// visible symbol, so that every line is as wide as the sizing rule measured
-// it; what it hands on, a copy and the text an assistive technology reads,
-// is the report's own characters, tabs and no-break spaces included.
+// The read-only text view the report is shown in. It draws a tab as an
+// arrow one character wide, so that every line is as wide as the sizing rule
+// measured it, and moves by words over the report's own characters, where a
+// tab breaks words; what it hands on, a copy and the text an assistive
+// technology reads, is those characters, tabs and no-break spaces included.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -22,8 +23,12 @@ class ReportView final : public QPlainTextEdit {
 
  protected:
   QMimeData* createMimeDataFromSelection() const override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Where a word move from `position` stops, to the right or to the left.
+  int WordStop(int position, bool right) const;
+
   QString report_;
 };
 

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <utility>
 
 #include "tests/window/viewer_fixtures.h"
 #include "window/Unit1.h"
@@ -57,6 +58,71 @@ TEST(ViewerKeyboard, ADropChangesNothing) {
   EXPECT_EQ(form.Memo1->toPlainText(), before);
 }
 
+// A tab drawn as an arrow still breaks words: Ctrl+Left and Ctrl+Right stop,
+// and Ctrl+Shift+Right selects, where they do in a plain editor holding the
+// report's tabs; the selection copies as the tag has it.
+TEST(ViewerKeyboard, WordMovesBreakAtTabs) {
+  TagState state = V2Only();
+  state.Title = "Tab\there\tand";
+  const QString report = ReportText(state, "/x.mp3");
+  const int title = static_cast<int>(report.indexOf(QStringLiteral("Tab\t")));
+  ASSERT_GT(title, 0);
+  ASSERT_EQ(report.at(title + 12), QChar(u'\n')) << "the title ends its line";
+  struct Case {
+    const char* what;
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+    int from;
+    std::vector<int> stops;  // after each press, from the title's start
+  } cases[] = {
+      {"Ctrl+Right", Qt::ControlModifier, Qt::Key_Right, 0, {4, 9, 12, 13}},
+      {"Ctrl+Left", Qt::ControlModifier, Qt::Key_Left, 12, {9, 4, 0}},
+      {"Ctrl+Shift+Right", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Right, 0, {4, 9}},
+  };
+  TForm1 form(state, "/x.mp3");
+  ShowAndSettle(form);
+  ReportView& view = *form.Memo1;
+  view.setFocus();
+  for (const Case& c : cases) {
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(title + c.from);
+    view.setTextCursor(cursor);
+    for (const int stop : c.stops) {
+      QTest::keyClick(&view, c.key, c.modifiers);
+      EXPECT_EQ(view.textCursor().position() - title, stop) << c.what;
+    }
+    if (c.modifiers & Qt::ShiftModifier) {
+      EXPECT_EQ(view.textCursor().anchor(), title) << c.what;
+      QApplication::clipboard()->clear();
+      QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+      EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Tab\there\t")) << c.what;
+    }
+  }
+
+  // From anywhere, over line ends too, each word key goes where it goes in
+  // a plain editor with the tabs in it.
+  QPlainTextEdit plain;
+  plain.setPlainText(report);
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_Right, Qt::ControlModifier},
+      {Qt::Key_Left, Qt::ControlModifier},
+      {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier},
+      {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier},
+  };
+  for (int from = 0; from <= report.size(); ++from) {
+    for (const auto& [key, modifiers] : keys) {
+      for (QPlainTextEdit* editor : {static_cast<QPlainTextEdit*>(&view), &plain}) {
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(from);
+        editor->setTextCursor(cursor);
+        QTest::keyClick(editor, key, modifiers);
+      }
+      EXPECT_EQ(view.textCursor().position(), plain.textCursor().position()) << "from " << from;
+      EXPECT_EQ(view.textCursor().anchor(), plain.textCursor().anchor()) << "from " << from;
+    }
+  }
+}
+
 // What an assistive technology reads, and that it cannot edit.
 TEST(ViewerScreenReader, TheTextIsNamedReadableAndNotEditable) {
   const TagState state = BothTags();
@@ -96,11 +162,7 @@ TEST(ViewerScreenReader, ReadAndCopiedTextKeepEveryCharacter) {
     TagState state = BothTags();
     state.Title = c.title;
     state.Composer = c.title + " and " + c.title;
-    QStringList lines;
-    for (const std::string& line : ReportLines(state, "/x.mp3", TabDisplay::Keep)) {
-      lines.append(QString::fromStdString(line));
-    }
-    const QString report = lines.join(QChar(u'\n'));
+    const QString report = ReportText(state, "/x.mp3");
     ASSERT_TRUE(report.contains(c.kept)) << c.what;
     TForm1 form(state, "/x.mp3");
     ShowAndSettle(form);
@@ -109,6 +171,14 @@ TEST(ViewerScreenReader, ReadAndCopiedTextKeepEveryCharacter) {
     EXPECT_EQ(reading->text(0, reading->characterCount()), report) << c.what;
     const int at = static_cast<int>(report.indexOf(c.kept));
     EXPECT_EQ(reading->text(at, at + 1), QString(c.kept)) << c.what;
+    // Its box is as wide as what is drawn for it.
+    QTextCursor left(form.Memo1->document());
+    left.setPosition(at);
+    QTextCursor right = left;
+    right.setPosition(at + 1);
+    const int drawn = form.Memo1->cursorRect(right).left() - form.Memo1->cursorRect(left).left();
+    EXPECT_GT(drawn, 0) << c.what;
+    EXPECT_NEAR(reading->characterRect(at).width(), drawn, 1) << c.what;
     form.Memo1->setFocus();
     QApplication::clipboard()->clear();
     QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -49,12 +50,32 @@ inline TagState V2Only() {
   return s;
 }
 
-// The report's lines as the window shows them, or with `tabs` kept.
-inline std::vector<std::string> ReportLines(const TagState& state, const std::string& path,
-                                            TabDisplay tabs = TabDisplay::Visible) {
+// The report's lines with their own characters, tabs kept.
+inline std::vector<std::string> ReportLines(const TagState& state, const std::string& path) {
   MemoryTextView view;
   BuildReport(view, state, path);
-  return DisplayLines(view, tabs);
+  return DisplayLines(view, TabDisplay::Keep);
+}
+
+// The same as a QString, lines joined by '\n' as the text view holds them.
+inline QString ReportText(const TagState& state, const std::string& path) {
+  QStringList lines;
+  for (const std::string& line : ReportLines(state, path)) lines.append(QString::fromStdString(line));
+  return lines.join(QChar(u'\n'));
+}
+
+// What the window shows for a tab: an arrow, one character.
+inline constexpr char kTabArrow[] = "\xE2\x86\x92";
+
+// The report's lines as the window shows them.
+inline std::vector<std::string> ShownLines(const TagState& state, const std::string& path) {
+  std::vector<std::string> lines = ReportLines(state, path);
+  for (std::string& line : lines) {
+    for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', tab)) {
+      line.replace(tab, 1, kTabArrow);
+    }
+  }
+  return lines;
 }
 
 inline std::vector<std::string> MemoLines(const TForm1& form) {

@@ -104,7 +104,7 @@ TEST(ViewerWindow, MemoHoldsExactlyTheReportLines) {
   };
   for (const Case& c : cases) {
     TForm1 form(c.state, c.path);
-    const std::vector<std::string> report = ReportLines(c.state, c.path);
+    const std::vector<std::string> report = ShownLines(c.state, c.path);
     const std::vector<std::string> memo = MemoLines(form);
     EXPECT_EQ(memo, report) << c.what;
     // No character the layout takes as a line break.
@@ -142,6 +142,8 @@ TEST(ViewerWindow, WidthFollowsTheWidestLineWhereverItIs) {
   for (int i = 0; i < 30; ++i) middle.Comment += (i == 15 ? widest : "x") + "\r\n";
   TagState late = V2Only();
   late.Track = widest;
+  TagState tabs = V2Only();
+  tabs.Title = "Tab\there\t\t" + widest;
   struct Case {
     const char* what;
     TagState state;
@@ -151,6 +153,8 @@ TEST(ViewerWindow, WidthFollowsTheWidestLineWhereverItIs) {
       {"the path, first", first, "/" + widest, "/" + widest},
       {"a comment line amid the rest", middle, "/x.mp3", std::string(23, ' ') + widest},
       {"the track, last of the fields", late, "/x.mp3", std::string(11, ' ') + "Track: " + widest},
+      {"a title with tabs, one arrow each", tabs, "/x.mp3",
+       std::string(14, ' ') + "Title: Tab" + kTabArrow + "here" + kTabArrow + kTabArrow + widest},
   };
   for (Case& c : cases) {
     TForm1 form(c.state, c.path);
