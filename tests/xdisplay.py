@@ -236,8 +236,9 @@ class Display:
     def wait_for(self, test, seconds, message):
         return wait_for(test, seconds, message)
 
-    def start(self, *args):
-        return subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL,
+    def start(self, *args, env=None):
+        """args started on the display, with env added to its environment."""
+        return subprocess.Popen(args, env=dict(self.env, **(env or {})), stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     def mapped_window(self, caption, seconds=15):

@@ -7,6 +7,7 @@ each on its own Xvfb with a D-Bus session, driven with real key events.
 
 Usage: desktops_e2e.py VORLANE WINDOW_MANAGER CASE
 """
+import math
 import os
 import re
 import signal
@@ -216,29 +217,50 @@ def frame_inside(display, wid):
     return frame if inside(*frame) and inside(*display.geometry(wid)[:4]) else None
 
 
+# The scales a report taller than the screen is held at: the X resources'
+# DPI, integral and fractional, and Qt's own factor.
+SCALES = (
+    ("96 dpi", 96, {}, 1),
+    ("192 dpi", 192, {}, 2),
+    ("120 dpi", 120, {}, 1.25),
+    ("144 dpi", 144, {}, 1.5),
+    ("QT_SCALE_FACTOR=1.25", 96, {"QT_SCALE_FACTOR": "1.25"}, 1.25),
+    ("QT_SCALE_FACTOR=1.5", 96, {"QT_SCALE_FACTOR": "1.5"}, 1.5),
+    ("QT_SCALE_FACTOR=1.75", 96, {"QT_SCALE_FACTOR": "1.75"}, 1.75),
+)
+
+
+def short_of_edge(scale):
+    """How far short of the screen's edge a frame held to it may stop: a
+    device pixel of rounding, and at a fractional scale the two pixels of
+    the window's own that the viewer leaves to rounding."""
+    return 2 if scale == int(scale) else 2 + math.ceil(2 * scale)
+
+
 def case_tall_report_on_screen(display):
-    """A report taller than the screen, at the usual and at twice the usual
-    DPI: the whole frame, caption and close button included, ends up on the
-    screen, and reaches its bottom edge."""
+    """A report taller than the screen, at the usual, twice the usual and
+    fractional scales: the whole frame, caption and close button included,
+    and the window itself end up on the screen, and reach its bottom edge."""
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "tall.mp3")
         with open(path, "wb") as f:
             f.write(tall_report(300))
-        for dpi in (96, 192):
+        for what, dpi, env, scale in SCALES:
             subprocess.run(["xrdb", "-merge"], input="Xft.dpi: %d\n" % dpi, text=True, env=display.env, check=True)
-            process, wid = viewer(display, path)
+            process = display.start(VORLANE, path, env=env)
+            wid = display.mapped_window(CAPTION)
             try:
                 try:
                     display.wait_for(lambda: frame_inside(display, wid), WAIT, "")
                 except Failure:
-                    raise Failure("%d dpi: frame %r not inside %r" % (dpi, display.frame(wid), work_area(display)))
+                    raise Failure("%s: frame %r, window %r not inside %r" % (
+                        what, display.frame(wid), display.geometry(wid)[:4], work_area(display)))
                 x, y, w, h = display.frame(wid)
-                print("%d dpi: frame %dx%d at %d,%d in %r" % (dpi, w, h, x, y, work_area(display)))
-                # One physical pixel may go to rounding at twice the DPI.
-                check(work_area(display)[3] - h <= 2, "%d dpi: the frame stops short of the edge: %d of %d" % (
-                    dpi, h, work_area(display)[3]))
-                holds(lambda: frame_inside(display, wid), 0.5, "%d dpi: the frame left the screen: %r" % (
-                    dpi, display.frame(wid)))
+                print("%s: frame %dx%d at %d,%d in %r" % (what, w, h, x, y, work_area(display)))
+                check(work_area(display)[3] - h <= short_of_edge(scale), "%s: the frame stops short of the edge: %d of %d" % (
+                    what, h, work_area(display)[3]))
+                holds(lambda: frame_inside(display, wid), 0.5, "%s: the frame left the screen: %r" % (
+                    what, display.frame(wid)))
             finally:
                 display.activate(wid)
                 display.x("xdotool", "key", "Escape")
@@ -364,7 +386,7 @@ def case_second_large_viewer(display):
 
 
 # The screen each case starts on, where it is not the usual one.
-SCREENS = {"resolution_change": DOCKED, "second_large_viewer": LAPTOP}
+SCREENS = {"tall_report_on_screen": DOCKED, "resolution_change": DOCKED, "second_large_viewer": LAPTOP}
 
 if __name__ == "__main__":
     cases = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
