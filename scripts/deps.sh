@@ -28,10 +28,11 @@ control_build_depends() {
     tr ',' '\n' | sed -E 's/[<(].*//; s/:native//; s/[[:space:]]//g' | grep -v '^debhelper-compat$' | grep .
 }
 
-# What building the programs takes: that, and the compiler, Ninja, and the
-# OpenGL headers and font the presets' window build and its tests use.
+# What building the programs takes: that, the compiler and build-essential
+# (which a package build checks for, and a minimal Debian lacks), Ninja, and
+# the OpenGL headers and font the presets' window build and its tests use.
 mapfile -t BUILD_PACKAGES < <(control_build_depends)
-BUILD_PACKAGES+=(ninja-build g++ libgl-dev fonts-dejavu-core)
+BUILD_PACKAGES+=(build-essential ninja-build g++ libgl-dev fonts-dejavu-core)
 # What running every test takes beyond that: an X server, a window manager,
 # the window managers of Xfce, KDE Plasma, GNOME, MATE, Cinnamon and GNOME
 # Flashback (marco and muffin read settings schemas their desktops' settings
