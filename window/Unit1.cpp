@@ -305,8 +305,9 @@ void TForm1::MeasureFrame() {
   const QPoint off = geometry().topLeft() - *asked_at_;
   if (off.isNull()) return;
   asked_at_.reset();
-  if (off.x() >= 0 && off.y() >= 0 && off.x() <= kMostUnstatedFrame && off.y() <= kMostUnstatedFrame) {
-    unstated_ += QMargins(off.x(), off.y(), 0, 0);
+  const QMargins drawn = unstated_ + QMargins(off.x(), off.y(), 0, 0);
+  if (off.x() >= 0 && off.y() >= 0 && drawn.left() <= kMostUnstatedFrame && drawn.top() <= kMostUnstatedFrame) {
+    unstated_ = drawn;
   }
 }
 
