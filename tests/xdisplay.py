@@ -252,6 +252,20 @@ class Display:
             return None
         return self.wait_for(find, seconds, "no window named %r was mapped" % caption)
 
+    def at_rest(self, wid, quiet=0.5, seconds=15):
+        """Waits until wid's geometry has not changed for quiet seconds, as a
+        person sees a window come up before taking it; its geometry then."""
+        seconds *= SLOWER
+        last, since, end = None, time.monotonic(), time.monotonic() + seconds
+        while time.monotonic() < end:
+            now = self.geometry(wid)
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return now
+            time.sleep(0.05)
+        raise Failure("window %s still moving after %s s: %r" % (wid, seconds, last))
+
     def activate(self, wid):
         """Gives wid the keyboard focus and waits until the window manager did."""
         self.x("xdotool", "windowactivate", "--sync", wid)

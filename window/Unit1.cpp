@@ -296,7 +296,12 @@ void TForm1::FollowPlacement() {
   // changes none of these, and sets off no other.
   if (placement_settle_->isActive()) placement_settle_->start();
   if (asked_at_) MeasureFrame();
-  if (ShownFrame() != held_for_.frame) Refit();
+  if (ShownFrame() == held_for_.frame) return;
+  // A frame told, late on a busy desktop, is the window manager framing the
+  // window: it places it next.
+  placed_ = false;
+  placement_settle_->start();
+  Refit();
 }
 
 void TForm1::MeasureFrame() {

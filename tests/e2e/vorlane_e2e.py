@@ -67,6 +67,7 @@ def case_moved_partly_off_the_screen_stays(display):
     # Held to the screen as it is placed, not against the user's own move.
     process, wid = viewer(display)
     display.wait_for(lambda: display.prop(wid, "_NET_FRAME_EXTENTS"), 10 * SLOWER, "never framed")
+    display.at_rest(wid)
     display.x("xdotool", "windowmove", wid, "-100", "-50")
     display.wait_for(lambda: display.geometry(wid)[:2] == (-100, -50), 5, "not moved: %r" % (display.geometry(wid),))
     holds(lambda: display.geometry(wid)[:2] == (-100, -50), 1.5, "moved back")
