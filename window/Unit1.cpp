@@ -394,8 +394,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     // Ctrl+wheel zooms the window's text, not the view's alone.
-    auto* wheel = static_cast<QWheelEvent*>(event);
-    if (event->type() == QEvent::Wheel && wheel->modifiers().testFlag(Qt::ControlModifier)) {
+    auto* wheel = event->type() == QEvent::Wheel ? static_cast<QWheelEvent*>(event) : nullptr;
+    if (wheel != nullptr && wheel->modifiers().testFlag(Qt::ControlModifier)) {
       wheel_turned_ += wheel->angleDelta().y();
       const int steps = wheel_turned_ / kWheelNotch;
       wheel_turned_ -= steps * kWheelNotch;
