@@ -7,6 +7,8 @@ each on its own Xvfb with a D-Bus session, driven with real key events.
 
 Usage: desktops_e2e.py VORLANE WINDOW_MANAGER CASE
 """
+import contextlib
+import functools
 import math
 import os
 import re
@@ -14,6 +16,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
@@ -103,6 +106,26 @@ MINIMISES = {"openbox": True, "xfwm4": True, "kwin_x11": True, "mutter": False,
 
 def states(display, wid):
     return display.prop(wid, "_NET_WM_STATE") or ""
+
+
+def kept_above(display, wid, what):
+    check("_NET_WM_STATE_ABOVE" in states(display, wid), "%s: no longer kept above: %s" % (
+        what, states(display, wid)))
+
+
+@contextlib.contextmanager
+def ended_by_sigterm(process):
+    """The block, after which SIGTERM ends process as a session's end does,
+    with the signal's status; a process the block leaves by a failure is
+    killed."""
+    try:
+        yield
+        process.terminate()
+        ends(process, -signal.SIGTERM, 10, "SIGTERM")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
 
 
 def hidden(display, wid):
@@ -205,13 +228,14 @@ def work_area(display):
     return tuple(said[:4]) if len(said) >= 4 else (0, 0) + screen_size(display)
 
 
-def frame_inside(display, wid):
-    """The frame on the work area, or None while the window manager has not
-    framed the window. The window itself is looked at too, where it really
-    is: xfwm4 may state a frame smaller than the one it draws around it."""
+def frame_inside(display, wid, area=None):
+    """The frame on area (x, y, width, height; the work area unless named),
+    or None while the window manager has not framed the window. The window
+    itself is looked at too, where it really is: xfwm4 may state a frame
+    smaller than the one it draws around it."""
     if not display.prop(wid, "_NET_FRAME_EXTENTS"):
         return None
-    ax, ay, aw, ah = work_area(display)
+    ax, ay, aw, ah = area or work_area(display)
     inside = lambda x, y, w, h: x >= ax and y >= ay and x + w <= ax + aw and y + h <= ay + ah
     frame = display.frame(wid)
     return frame if inside(*frame) and inside(*display.geometry(wid)[:4]) else None
@@ -323,7 +347,7 @@ def case_resolution_change(display):
             set_screen(display, size)
             fresh[size] = fresh_size(display, path)
         process, wid = viewer(display, path)
-        try:
+        with ended_by_sigterm(process):
             for size in RESOLUTION_CHANGES:
                 mode = "%dx%d" % size
                 set_screen(display, size)
@@ -345,14 +369,7 @@ def case_resolution_change(display):
                 print("%s: %dx%d, frame %r" % ((mode,) + fresh[size] + (display.frame(wid),)))
                 holds(fitted, 0.5, "%s: the viewer left its fitted place: %r, frame %r" % (
                     mode, display.geometry(wid), display.frame(wid)))
-                check("_NET_WM_STATE_ABOVE" in states(display, wid), "%s: no longer kept above: %s" % (
-                    mode, states(display, wid)))
-            process.terminate()
-            ends(process, -signal.SIGTERM, 10, "SIGTERM")
-        finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+                kept_above(display, wid, mode)
 
 
 def case_second_large_viewer(display):
@@ -385,11 +402,190 @@ def case_second_large_viewer(display):
                     process.wait()
 
 
+# A laptop beside or below a larger monitor: xrandr splits the one screen
+# into two monitors, which Qt takes for two screens. Of the window managers,
+# those that read Xinerama (openbox, marco, metacity) keep windows to the
+# monitors too; the others go by the one output and see one screen.
+LARGER = (1920, 1080)
+SMALLER = (1366, 768)
+# Case: the screen, where the larger and where the smaller monitor is on it.
+TWO_MONITORS = {
+    "two_monitors": ((3286, 1080), (0, 0), (1920, 0)),
+    "two_monitors_left": ((3286, 1080), (1366, 0), (0, 0)),
+    "two_monitors_above": ((1920, 1848), (0, 768), (0, 0)),
+}
+# A dropped window has stopped moving within this, and stays still, hardly
+# using the processor, for QUIET after.
+COMES_TO_REST = SLOWER
+QUIET = 2
+IDLE_CPU = 0.1 * SLOWER
+
+
+def set_monitors(display, *monitors):
+    """The screen split into monitors (x, y, width, height), the first on the
+    output, each of 96 dpi. xrandr's request tells the window managers before
+    it returns, so that they hear of it before any window is mapped."""
+    mm = lambda pixels: round(pixels * 25.4 / 96)
+    for name, (x, y, w, h) in zip("AB", monitors):
+        display.x("xrandr", "--setmonitor", name, "%d/%dx%d/%d+%d+%d" % (w, mm(w), h, mm(h), x, y),
+                  "screen" if name == "A" else "none")
+    listed = display.x("xrandr", "--listmonitors")
+    check("Monitors: %d" % len(monitors) in listed, "xrandr did not set the monitors: %s" % listed)
+
+
+def centre(rect):
+    x, y, w, h = rect[:4]
+    return x + w // 2, y + h // 2
+
+
+def on(rect, point):
+    x, y, w, h = rect
+    return x <= point[0] < x + w and y <= point[1] < y + h
+
+
+def cpu_seconds(pid):
+    """The processor time process pid has used, user and system."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def near(got, want):
+    """Each of got is want's, give or take what xfwm4 leaves unstated."""
+    return all(abs(g - w) <= XFWM4_UNSTATED for g, w in zip(got, want))
+
+
+def point_into(display, monitor):
+    """The pointer to the middle of monitor: the viewer asks to open on the
+    screen under it."""
+    display.x("xdotool", "mousemove", *(str(v) for v in centre(monitor)))
+
+
+def drag(display, wid, onto, steps=8):
+    """wid dragged by its caption as a hand drags it, in steps the window
+    manager follows, and dropped on the monitor onto, its caption an eighth
+    of the way down, across the middle, as a hand drops it: not level with
+    the top, so that a window taller than the room below has to move up to
+    keep its size. Returns the frame it had as it was dropped."""
+    frame = display.frame(wid)
+    caption = int(display.prop(wid, "_NET_FRAME_EXTENTS").split(",")[2])
+    # The middle of the caption, clear of the buttons at either end.
+    grab = (frame[0] + frame[2] // 2, frame[1] + caption // 2)
+    ox, oy, ow, oh = onto
+    move = (ox + ow // 2 - grab[0], oy + oh // 8 - frame[1])
+    display.x("xdotool", "mousemove", *(str(v) for v in grab))
+    display.x("xdotool", "mousedown", "1")
+    seen = [frame]
+    try:
+        for step in range(1, steps + 1):
+            carried = [g + m * step // steps for g, m in zip(grab, move)]
+            display.x("xdotool", "mousemove", *(str(v) for v in carried))
+            # Carried along: its top-left as far from the pointer as at the
+            # grab. A window manager that holds it back (at an edge, or for
+            # the program to catch up) has the next step all the same.
+            followed = lambda: display.frame(wid)[:2] == tuple(f + c - g for f, c, g in zip(frame, carried, grab))
+            try:
+                display.wait_for(followed, 0.5 * SLOWER, "")
+            except Failure:
+                pass
+            seen.append(display.frame(wid))
+        def over_onto():
+            now = display.frame(wid)
+            return now if on(onto, centre(now)) else None
+        try:
+            return display.wait_for(over_onto, 5 * SLOWER, "")
+        except Failure:
+            raise Failure("dragged to %r, the window did not follow onto the monitor %r: frames %r" % (
+                carried, onto, seen + [display.frame(wid)]))
+    finally:
+        display.x("xdotool", "mouseup", "1")
+
+
+def rests(display, process, wid, monitor, size, what, dropped_at=None):
+    """Placed, or dropped with the frame dropped_at, the window stops moving
+    within COMES_TO_REST, inside monitor at size, moved from where it was
+    dropped as little as brings it inside, and stays so for QUIET, its
+    program idle and the window kept above. Returns the frames it went
+    through."""
+    seen = [display.frame(wid)]
+    start = quiet_since = time.monotonic()
+    cpu = cpu_seconds(process.pid)
+    while time.monotonic() - quiet_since < QUIET:
+        time.sleep(0.05)
+        frame = display.frame(wid)
+        if frame != seen[-1]:
+            seen.append(frame)
+            quiet_since = time.monotonic()
+            cpu = cpu_seconds(process.pid)
+            check(quiet_since - start <= COMES_TO_REST, "%s: still moving %.1f s later; frames %r" % (
+                what, quiet_since - start, seen))
+    used = cpu_seconds(process.pid) - cpu
+    check(used < IDLE_CPU, "%s: at rest, it used %.2f s of processor time in %s s; frames %r" % (
+        what, used, QUIET, seen))
+    check(frame_inside(display, wid, monitor) and near(seen[-1][2:], size),
+          "%s: came to rest with its frame at %r, not inside %r at the %dx%d of a viewer on a screen that size; "
+          "frames %r" % ((what, seen[-1], monitor) + size + (seen,)))
+    if dropped_at:
+        # Each way the least move that brings it inside.
+        least = tuple(min(max(at, m), m + room - extent)
+                      for at, m, room, extent in zip(dropped_at, monitor[:2], monitor[2:], seen[-1][2:]))
+        check(near(seen[-1][:2], least), "%s: dropped at %r, it came to rest at %r, not moved as little as "
+              "brings it inside %r; frames %r" % (what, dropped_at, seen[-1], monitor, seen))
+    kept_above(display, wid, what)
+    return seen
+
+
+def drag_between_monitors(display, layout):
+    """A viewer dragged by its caption from the larger monitor onto the
+    smaller one and back, as a report that fits both and as one taller than
+    either: dropped, it comes to rest at once, inside the monitor, at the size
+    a viewer gets on a screen of that monitor's size, moved no further than
+    that takes, and its program goes idle."""
+    screen, larger_at, smaller_at = layout
+    larger, smaller = larger_at + LARGER, smaller_at + SMALLER
+    with tempfile.TemporaryDirectory() as tmp:
+        tall = os.path.join(tmp, "tall.mp3")
+        with open(tall, "wb") as f:
+            f.write(tall_report(300))
+        reports = (("fits both", SAMPLE), ("taller than both", tall))
+        # Measured where the window manager cannot place the viewer on
+        # another monitor: most place a new window by their own rule, not
+        # on the monitor under the pointer.
+        fresh = {}
+        for monitor in (smaller, larger):
+            set_screen(display, monitor[2:])
+            for report, path in reports:
+                fresh[report, monitor] = fresh_size(display, path)
+        set_screen(display, screen)
+        set_monitors(display, larger, smaller)
+        for report, path in reports:
+            point_into(display, larger)
+            process = display.start(VORLANE, path)
+            with ended_by_sigterm(process):
+                wid = display.mapped_window(CAPTION)
+                size = fresh[report, larger]
+                placed = lambda: frame_inside(display, wid, larger) and near(display.frame(wid)[2:], size)
+                try:
+                    display.wait_for(placed, WAIT, "")
+                except Failure:
+                    raise Failure("%s: started with the pointer on %r, the viewer's frame is %r, not inside it "
+                                  "at %dx%d" % ((report, larger, display.frame(wid)) + size))
+                rests(display, process, wid, larger, size, "%s, once placed" % report)
+                for onto, name in ((smaller, "onto the smaller monitor"), (larger, "back onto the larger")):
+                    what = "%s, dragged %s" % (report, name)
+                    dropped_at = drag(display, wid, onto)
+                    seen = rests(display, process, wid, onto, fresh[report, onto], what, dropped_at)
+                    print("%s: at rest at %r after %d moves" % (what, seen[-1], len(seen) - 1))
+
+
 # The screen each case starts on, where it is not the usual one.
 SCREENS = {"tall_report_on_screen": DOCKED, "resolution_change": DOCKED, "second_large_viewer": LAPTOP}
+SCREENS.update((case, layout[0]) for case, layout in TWO_MONITORS.items())
 
 if __name__ == "__main__":
     cases = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
+    cases.update((case, functools.partial(drag_between_monitors, layout=layout))
+                 for case, layout in TWO_MONITORS.items())
     if len(sys.argv) != 4 or sys.argv[2] not in WINDOW_MANAGERS or sys.argv[3] not in cases:
         sys.exit("usage: %s VORLANE WINDOW_MANAGER CASE\nwindow managers: %s\ncases: %s" % (
             os.path.basename(sys.argv[0]), " ".join(WINDOW_MANAGERS), " ".join(sorted(cases))))
