@@ -29,6 +29,7 @@
 #include "report/display_text.h"
 #include "report/text_view.h"
 #include "window/fixed_line_layout.h"
+#include "window/pointer_held.h"
 #include "window/report_view.h"
 
 namespace vorlane {
@@ -157,6 +158,11 @@ TForm1::TForm1(const TagState& state, std::string_view path)
   placement_settle_->setSingleShot(true);
   placement_settle_->setInterval(kPlacementSettleMs);
   connect(placement_settle_, &QTimer::timeout, this, [this] {
+    // Still held by its caption, however still it is.
+    if (PointerButtonHeld()) {
+      placement_settle_->start();
+      return;
+    }
     placed_ = true;
     asked_at_.reset();
     FitToText();
