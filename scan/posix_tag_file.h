@@ -42,6 +42,7 @@ class PosixTagFile final : public TagFile {
   std::int64_t Size() override { return size_; }
   // Every read says where it reads: a seek costs no system call.
   void Seek(std::int64_t position) override;
+  void Skip(std::size_t n) override { position_ += static_cast<std::int64_t>(n); }
   void Close() override;
 
  private:
