@@ -25,6 +25,7 @@
 #include "report/build_report.h"
 #include "report/display_text.h"
 #include "report/json_report.h"
+#include "scan/posix_tag_file.h"
 #include "scan/scan_path.h"
 
 #ifndef VORLANE_VERSION
@@ -114,8 +115,9 @@ int UsageError(std::string_view problem) {
 // Scans one file into `state`; returns why it gives no report, or nothing.
 // Unless `alone`, other threads hold files open meanwhile: a file that cannot
 // be opened for want of descriptors they hold is no fault of its own.
-std::optional<std::string> Scan(const std::string& path, vorlane::TagState& state, bool alone) {
-  const vorlane::PathScan scan = vorlane::ScanPath(path, state);
+std::optional<std::string> Scan(const std::string& path, vorlane::TagState& state, vorlane::PosixTagFile& file,
+                                bool alone) {
+  const vorlane::PathScan scan = vorlane::ScanPath(path, state, file);
   switch (scan.outcome) {
     case vorlane::PathScanOutcome::Tagged:
       return std::nullopt;
@@ -135,6 +137,7 @@ std::optional<std::string> Scan(const std::string& path, vorlane::TagState& stat
 // whole library is reported without an allocation per file.
 struct Scanner {
   vorlane::TagState state;
+  vorlane::PosixTagFile file;
   vorlane::MemoryTextView view;
   std::string path;  // the path, ended by a zero byte for the system
 };
@@ -180,7 +183,7 @@ std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, bool 
       outcome.failure = std::string(kEmptyName);
     } else {
       scanner.path.assign(path);
-      outcome.failure = Scan(scanner.path, scanner.state, alone);
+      outcome.failure = Scan(scanner.path, scanner.state, scanner.file, alone);
     }
     if (!outcome.failure) {
       AppendReport(scanner, path, form, outcome.text);
