@@ -7,17 +7,19 @@ it prints, per tool:
   - instructions per file (callgrind, the whole run over the count);
   - allocations per file (valgrind's heap summary) and system calls per
     file (strace -c -f), for vorlane-report;
-  - files per second with the page cache warm: the median of ROUNDS rounds,
-    every tool given all the files at once;
+  - files per second with the page cache warm and CPU time (user and
+    system) per file: the medians of ROUNDS rounds, every tool given all
+    the files at once;
 then the peak memory of vorlane-report --json --files0-from=- over 100,000
 names (the library's repeated) and, with --million, over 1,000,000.
 Give a second vorlane-report with --before to measure it side by side.
 
 Usage: library_bench.py VORLANE_REPORT [--before OLD_VORLANE_REPORT]
-                        [--count N] [--rounds R] [--million]"""
+                        [--count N] [--rounds R (15)] [--million]"""
 import argparse
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -65,7 +67,7 @@ def main():
     parser.add_argument("report")
     parser.add_argument("--before")
     parser.add_argument("--count", type=int, default=10000)
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=15)
     parser.add_argument("--million", action="store_true")
     args = parser.parse_args()
 
@@ -95,23 +97,28 @@ def main():
             with open(os.path.join(library, f), "rb") as fh:
                 fh.read()
         times = {name: [] for name, _ in tools}
+        cpu = {name: [] for name, _ in tools}
         for _ in range(args.rounds):
             for name, cmd in tools:
+                before = resource.getrusage(resource.RUSAGE_CHILDREN)
                 start = time.monotonic()
                 subprocess.run(cmd + files, cwd=library, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 times[name].append(time.monotonic() - start)
+                after = resource.getrusage(resource.RUSAGE_CHILDREN)
+                cpu[name].append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
         mp3info_rate = n / statistics.median(times["mp3info"]) if "mp3info" in times else None
 
-        print("\n%-32s %12s %10s %10s %12s %10s" % ("tool", "instr/file", "allocs/f", "syscalls/f",
-                                                    "files/s warm", "÷ mp3info"))
+        print("\n%-32s %12s %10s %10s %10s %12s %10s" % ("tool", "instr/file", "allocs/f", "syscalls/f",
+                                                         "CPU µs/f", "files/s warm", "÷ mp3info"))
         for name, cmd in tools:
             instr = instructions(cmd + files, library) / n
             ours = name.startswith("vorlane-report")
             allocs = "%.2f" % (allocations(cmd + files, library) / n) if ours else "-"
             calls = syscalls(cmd + files, library, work) / n
             rate = n / statistics.median(times[name])
-            print("%-32s %12.0f %10s %10.2f %12.0f %10s" % (
-                name, instr, allocs, calls, rate, "%.2f" % (rate / mp3info_rate) if mp3info_rate else "-"))
+            print("%-32s %12.0f %10s %10.2f %10.1f %12.0f %10s" % (
+                name, instr, allocs, calls, 1e6 * statistics.median(cpu[name]) / n, rate,
+                "%.2f" % (rate / mp3info_rate) if mp3info_rate else "-"))
 
         lists = [100000] + ([1000000] if args.million else [])
         print()
