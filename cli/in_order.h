@@ -65,15 +65,18 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
   };
   if (limits.threads == 0 || limits.batch == 0 || limits.batches == 0) return alone();
 
+  // Items are taken into the ones a batch already holds, so that what they
+  // own (a name's storage, say) is kept from batch to batch.
   struct Batch {
     std::vector<Item> items;
     std::vector<Slot> slots;
-    std::size_t made = 0;  // slots made by the thread that took the batch
-    bool done = false;     // that thread is through with it
+    std::size_t count = 0;  // items taken into it
+    std::size_t made = 0;   // slots made by the thread that took the batch
+    bool done = false;      // that thread is through with it
   };
   std::vector<Batch> ring(limits.batches);
   for (Batch& b : ring) {
-    b.items.reserve(limits.batch);
+    b.items.resize(limits.batch);
     b.slots.resize(limits.batch);
   }
   std::mutex lock;
@@ -107,11 +110,10 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
           if (!free || all_taken || crowded) return;
           batch = &ring[taken % ring.size()];
           // Taken under the lock, so the order taken is the order emitted.
-          batch->items.clear();
-          Item next{};
-          while (batch->items.size() < limits.batch && take(next)) batch->items.push_back(next);
-          all_taken = batch->items.size() < limits.batch;
-          if (batch->items.empty()) {
+          batch->count = 0;
+          while (batch->count < limits.batch && take(batch->items[batch->count])) ++batch->count;
+          all_taken = batch->count < limits.batch;
+          if (batch->count == 0) {
             done.notify_one();
             return;
           }
@@ -122,7 +124,7 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
         std::size_t held = 0;
         batch->made = 0;
         try {
-          while (batch->made < batch->items.size() && held <= limits.batch_size && !crowded &&
+          while (batch->made < batch->count && held <= limits.batch_size && !crowded &&
                  !stopping.stop_requested()) {
             held += make(context, batch->items[batch->made], batch->slots[batch->made], false);
             ++batch->made;
@@ -189,7 +191,7 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
         break;
       }
       // No thread touches a done batch until it is emitted.
-      for (std::size_t i = 0; i < batch->items.size(); ++i) {
+      for (std::size_t i = 0; i < batch->count; ++i) {
         if (i >= batch->made) {
           const auto alone_from_here = [&] {
             crowd_out();

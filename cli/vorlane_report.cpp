@@ -4,6 +4,7 @@
 // file, and their start-up would cost more than a whole scan. Its output
 // fails as GNU tools' does: the first write that fails ends the run with the
 // reason.
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -19,10 +20,12 @@
 #include <string_view>
 
 #include "cli/in_order.h"
+#include "cli/name_list.h"
 #include "cli/write_all.h"
 #include "report/build_report.h"
 #include "report/display_text.h"
 #include "report/json_report.h"
+#include "scan/posix_tag_file.h"
 #include "scan/scan_path.h"
 
 #ifndef VORLANE_VERSION
@@ -52,11 +55,18 @@ constexpr std::size_t kKeptReport = 4096;
 constexpr std::string_view kProgram = "vorlane-report";
 constexpr std::string_view kWriteError = "write error";
 constexpr std::string_view kOutOfMemory = "out of memory";
+constexpr std::string_view kEmptyName = "invalid zero-length file name";
+constexpr std::string_view kListOption = "--files0-from";
+constexpr std::string_view kStdinList = "-";
 constexpr std::string_view kUsage =
     "usage: vorlane-report [--json] FILE...\n"
+    "       vorlane-report [--json] --files0-from=F\n"
     "       vorlane-report --raw FILE\n"
     "Prints the ID3v1 and ID3v2 tags of MP3 files as the Vorlane window shows them.\n"
     "  --json      one JSON object per FILE, one per line\n"
+    "  --files0-from=F\n"
+    "              the FILEs are the names in file F, each ended by a zero byte,\n"
+    "              as find -print0 writes them; F is - for standard input\n"
     "  --raw       the report's bytes unconverted, CR LF between lines; for pipes\n"
     "              and files, not a terminal: a tag's escape sequences reach it\n"
     "  --version   the version and the licence\n";
@@ -105,8 +115,9 @@ int UsageError(std::string_view problem) {
 // Scans one file into `state`; returns why it gives no report, or nothing.
 // Unless `alone`, other threads hold files open meanwhile: a file that cannot
 // be opened for want of descriptors they hold is no fault of its own.
-std::optional<std::string> Scan(const std::string& path, vorlane::TagState& state, bool alone) {
-  const vorlane::PathScan scan = vorlane::ScanPath(path, state);
+std::optional<std::string> Scan(const std::string& path, vorlane::TagState& state, vorlane::PosixTagFile& file,
+                                bool alone) {
+  const vorlane::PathScan scan = vorlane::ScanPath(path, state, file);
   switch (scan.outcome) {
     case vorlane::PathScanOutcome::Tagged:
       return std::nullopt;
@@ -126,8 +137,17 @@ std::optional<std::string> Scan(const std::string& path, vorlane::TagState& stat
 // whole library is reported without an allocation per file.
 struct Scanner {
   vorlane::TagState state;
+  vorlane::PosixTagFile file;
   vorlane::MemoryTextView view;
   std::string path;  // the path, ended by a zero byte for the system
+};
+
+// A FILE as taken: a command line's is not copied, so that taking it cannot
+// run out of memory; a list's is kept in `storage`, whose room the next
+// name taken into it reuses.
+struct Name {
+  std::string_view text;
+  std::string storage;
 };
 
 // One file's outcome, made on any thread and written in order.
@@ -153,12 +173,18 @@ void AppendReport(Scanner& scanner, std::string_view path, Form form, std::strin
 }
 
 // Scans `path` and makes its report, or its failure, in `form`; returns the
-// bytes the outcome holds.
-std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, bool alone, Outcome& outcome) {
+// bytes the outcome holds. An empty name from a list is a failure of its
+// own, as GNU tools have it.
+std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, bool listed, bool alone,
+                       Outcome& outcome) {
   outcome.text.clear();
   try {
-    scanner.path.assign(path);
-    outcome.failure = Scan(scanner.path, scanner.state, alone);
+    if (listed && path.empty()) {
+      outcome.failure = std::string(kEmptyName);
+    } else {
+      scanner.path.assign(path);
+      outcome.failure = Scan(scanner.path, scanner.state, scanner.file, alone);
+    }
     if (!outcome.failure) {
       AppendReport(scanner, path, form, outcome.text);
       return outcome.text.size();
@@ -209,6 +235,13 @@ class Arguments {
     return false;
   }
 
+  // The argument after an option that takes one, whatever it looks like.
+  bool NextValue(std::string_view& value) {
+    if (next_ >= argc_) return false;
+    value = argv_[next_++];
+    return true;
+  }
+
   // The next FILE, the options passed over.
   bool NextFile(std::string_view& file) {
     bool is_option = false;
@@ -225,10 +258,19 @@ class Arguments {
   bool options_done_ = false;
 };
 
+// Where the FILEs come from: the command line, or a list named by
+// --files0-from.
+struct FileSource {
+  std::optional<std::string_view> list;  // the list's name as given
+  int fd = -1;                           // the list, open
+  std::size_t place = 0;                 // of the last name taken, from 1
+};
+
 // The whole run; throws what ends it early.
 int Run(int argc, char** argv) {
   std::optional<Form> form;
   std::size_t file_count = 0;
+  FileSource source;
   Arguments arguments(argc, argv);
   std::string_view arg;
   bool is_option = false;
@@ -243,48 +285,91 @@ int Run(int argc, char** argv) {
       const Form asked = arg == "--raw" ? Form::Raw : Form::Json;
       if (form && *form != asked) return UsageError("--raw and --json do not go together");
       form = asked;
+    } else if (arg.starts_with(kListOption) && arg.substr(kListOption.size()).starts_with('=')) {
+      source.list = arg.substr(kListOption.size() + 1);
+    } else if (arg == kListOption) {
+      std::string_view list;
+      if (!arguments.NextValue(list)) return UsageError("--files0-from needs a file");
+      source.list = list;
     } else {
       return UsageError("unknown option " + vorlane::DisplayFileName(arg));
     }
   }
-  if (file_count == 0) return UsageError("no FILE given");
+  if (source.list) {
+    if (file_count > 0) return UsageError("file operands cannot be combined with --files0-from");
+    if (form == Form::Raw) return UsageError("--raw takes one FILE, not --files0-from");
+  } else if (file_count == 0) {
+    return UsageError("no FILE given");
+  }
   // The raw bytes are an exact contract with no room for a separator.
   if (form == Form::Raw && file_count > 1) return UsageError("--raw takes only one FILE");
+  if (source.list) {
+    if (*source.list == kStdinList) {
+      source.fd = STDIN_FILENO;
+    } else {
+      // The list stays open through the run; the scans' files may not
+      // inherit it either.
+      const std::string name(*source.list);
+      source.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+      if (source.fd < 0) {
+        const int error = errno;
+        Say("cannot open '" + vorlane::DisplayFileName(name) + "' for reading", std::strerror(error));
+        return kExitFailure;
+      }
+    }
+  }
   // A terminal shows each report as it comes.
   const bool terminal = ::isatty(STDOUT_FILENO) != 0;
 
-  // The files are taken from the command line as they come, so that memory
-  // does not grow with their number: their reports are made a few ahead of
-  // the one being written, in buffers that are used again.
+  // The files are taken from the command line or the list as they come, so
+  // that memory does not grow with their number: their reports are made a
+  // few ahead of the one being written, in buffers that are used again.
   int status = kExitOk;
   bool printed = false;
   std::string out;  // what is not written yet
   // For many files, taken at once rather than grown through every size below
   // it; half full, it is written, so that one more report nearly always
   // fits.
-  if (file_count > 1) out.reserve(kOutputBuffer);
+  const bool many = source.list || file_count > 1;
+  if (many) out.reserve(kOutputBuffer);
   const auto hand_over = [&] {
     Print(out);
     out.clear();
   };
   const Form shown = form.value_or(Form::Text);
+  const bool listed = source.list.has_value();
   Arguments files(argc, argv);
+  std::optional<vorlane::NameList> names;
+  if (listed) names.emplace(source.fd);
+  const auto take = [&](Name& name) {
+    if (!names) return files.NextFile(name.text);
+    if (!names->Next(name.storage)) return false;
+    name.text = name.storage;
+    return true;
+  };
+  // How many files a list holds is not known ahead: as many as need threads.
   vorlane::InOrderLimits limits;
-  limits.threads = ScanThreads(file_count);
+  limits.threads = ScanThreads(listed ? kBatch + 1 : file_count);
   limits.batch = kBatch;
   limits.batches = limits.threads * kBatchesPerThread;
   limits.batch_size = kBatchBytes;
-  vorlane::RunInOrder<std::string_view, Outcome, Scanner>(
-      limits, [&](std::string_view& path) { return files.NextFile(path); },
-      [&](Scanner& scanner, std::string_view path, Outcome& outcome, bool alone) {
-        return ReportFile(scanner, path, shown, alone, outcome);
+  vorlane::RunInOrder<Name, Outcome, Scanner>(
+      limits, take,
+      [&](Scanner& scanner, const Name& name, Outcome& outcome, bool alone) {
+        return ReportFile(scanner, name.text, shown, listed, alone, outcome);
       },
-      [&](std::string_view path, Outcome& outcome) {
+      [&](const Name& name, Outcome& outcome) {
+        const std::string_view path = name.text;
+        ++source.place;
         if (outcome.failure) {
           status = kExitFailure;
           out += outcome.text;
           hand_over();  // the line on stderr comes after what was before it
-          Say(vorlane::DisplayFileName(path), *outcome.failure);
+          // A name that cannot be shown is named by its place in the list.
+          const std::string what = listed && path.empty()
+                                       ? vorlane::DisplayFileName(*source.list) + ":" + std::to_string(source.place)
+                                       : vorlane::DisplayFileName(path);
+          Say(what, *outcome.failure);
         } else {
           if (shown != Form::Json && printed) out += '\n';
           out += outcome.text;
@@ -296,6 +381,10 @@ int Run(int argc, char** argv) {
         if (outcome.text.capacity() > kKeptReport) std::string().swap(outcome.text);
       });
   hand_over();
+  if (names && names->error() != 0) {
+    status = kExitFailure;
+    Say("cannot read '" + vorlane::DisplayFileName(*source.list) + "'", std::strerror(names->error()));
+  }
   CloseOutput();
   return status;
 }

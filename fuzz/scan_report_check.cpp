@@ -44,6 +44,7 @@ class CountingTagFile final : public TagFile {
   }
   std::int64_t Size() override { return file_.Size(); }
   void Seek(std::int64_t position) override { file_.Seek(position); }
+  void Skip(std::size_t n) override { file_.Skip(n); }
   void Close() override { file_.Close(); }
   std::size_t bytes_read() const { return read_; }
 

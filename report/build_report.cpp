@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "report/build_report.h"
 
+#include <iterator>
 #include <span>
+#include <string>
 
 #include "report/genre_names.h"
 #include "scan/byte_text.h"
@@ -81,9 +83,10 @@ ShownField Show(const FieldLine& f, const TagState& state) {
   return shown;
 }
 
+static_assert(std::size(kV1Lines) <= ShownBlock::kMostFields && std::size(kV2Lines) <= ShownBlock::kMostFields);
+
 ShownBlock ShowBlock(std::span<const FieldLine> table, const TagState& state) {
   ShownBlock block;
-  block.reserve(table.size());
   for (const FieldLine& f : table) block.push_back(Show(f, state));
   return block;
 }
@@ -122,7 +125,9 @@ void AppendShownLine(std::string& out, const ShownField& field) {
 }
 
 void BuildReport(TextView& view, const TagState& state, std::string_view path) {
-  std::string text(path);
+  // Composed in room kept by the thread, which reports file after file.
+  thread_local std::string text;
+  text.assign(path);
   text += kLineBreak;
   view.Append(text, TextSource::Desktop);
 

@@ -3,6 +3,8 @@
 // block and the footer, in fixed wording and fixed indents.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,14 +24,29 @@ inline constexpr std::string_view kFooterWeb = "https://vorlane.example.org/";
 // TagState it was shown from and into the report's fixed texts.
 struct ShownField {
   std::string_view key;    // the field's name for scripts
-  std::size_t indent;      // spaces before the label
+  std::size_t indent = 0;  // spaces before the label
   std::string_view label;  // as shown: a trimmed line without a value loses the label's last space
   std::string_view value;  // the bytes after the label, up to the first zero byte
-  bool pieces;             // the comment: each CommentPiece of the value on a line of its own
+  bool pieces = false;     // the comment: each CommentPiece of the value on a line of its own
 };
 
-// A block's fields in the report's order.
-using ShownBlock = std::vector<ShownField>;
+// A block's fields in the report's order. No block has more than the ID3v2
+// block's twelve: they are held in place, so that showing a file's tags
+// allocates nothing.
+class ShownBlock {
+ public:
+  static constexpr std::size_t kMostFields = 12;
+
+  void push_back(const ShownField& field) { fields_[size_++] = field; }
+  const ShownField* begin() const { return fields_.data(); }
+  const ShownField* end() const { return fields_.data() + size_; }
+  const ShownField& front() const { return fields_.front(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::array<ShownField, kMostFields> fields_{};
+  std::size_t size_ = 0;
+};
 
 // The report's two blocks as data, each present exactly when the report has it.
 struct ShownTags {

@@ -16,6 +16,7 @@ class MemoryTagFile final : public TagFile {
   std::size_t ReadSome(void* buffer, std::size_t n) override;
   std::int64_t Size() override;
   void Seek(std::int64_t position) override;
+  void Skip(std::size_t n) override { position_ += n; }
   void Close() override { closed_ = true; }
 
   std::size_t position() const { return position_; }

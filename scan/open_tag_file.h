@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "scan/posix_tag_file.h"
 #include "scan/tag_file.h"
 
 namespace vorlane {
@@ -19,5 +20,9 @@ struct OpenResult {
 // Opens an existing regular file read-only; never creates, writes or waits.
 // Directories, FIFOs, sockets and devices count as files that cannot be opened.
 OpenResult OpenTagFile(const std::string& path);
+
+// The same into `file`, which a caller that opens many files keeps from one
+// to the next; true when `file` holds it open, else `why` says why not.
+bool OpenTagFileInto(const std::string& path, PosixTagFile& file, OpenResult& why);
 
 }  // namespace vorlane

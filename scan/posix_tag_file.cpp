@@ -67,6 +67,15 @@ void PosixTagFile::Seek(std::int64_t position) {
   position_ = position;
 }
 
+void PosixTagFile::Open(int fd, std::int64_t size) {
+  Close();
+  fd_ = fd;
+  size_ = size;
+  position_ = 0;
+  buffer_start_ = 0;
+  filled_ = 0;
+}
+
 void PosixTagFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -32,6 +32,8 @@ class PosixTagFile final : public TagFile {
 
   // Takes over `fd`, of `size` bytes when it was opened.
   PosixTagFile(int fd, std::int64_t size, ReadAtCall read_at = ::pread);
+  // No file yet: see Open.
+  PosixTagFile() : PosixTagFile(-1, 0) {}
   ~PosixTagFile() override { Close(); }
   PosixTagFile(const PosixTagFile&) = delete;
   PosixTagFile& operator=(const PosixTagFile&) = delete;
@@ -42,7 +44,11 @@ class PosixTagFile final : public TagFile {
   std::int64_t Size() override { return size_; }
   // Every read says where it reads: a seek costs no system call.
   void Seek(std::int64_t position) override;
+  void Skip(std::size_t n) override { position_ += static_cast<std::int64_t>(n); }
   void Close() override;
+  // Closes the file held and takes over `fd` as the constructor does: one
+  // object, and its buffer, serves file after file.
+  void Open(int fd, std::int64_t size);
 
  private:
   // Reads at `position` until `least` bytes have arrived, at most `most`,

@@ -33,4 +33,8 @@ struct PathScan {
 // anything thrown that is no std::exception.
 PathScan ScanPath(const std::string& path, TagState& state, const FileOpener& open = OpenTagFile);
 
+// The same through `file`, kept by a caller that scans many files from one
+// to the next: no file object is made per file. `file` is closed after.
+PathScan ScanPath(const std::string& path, TagState& state, PosixTagFile& file);
+
 }  // namespace vorlane

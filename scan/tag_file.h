@@ -36,6 +36,9 @@ class TagFile {
   virtual std::int64_t Size() = 0;
   // A negative position is a FileTooShort.
   virtual void Seek(std::int64_t position) = 0;
+  // Moves on n bytes without reading them; past the end of the file is no
+  // failure, the next read there only comes up short.
+  virtual void Skip(std::size_t n) = 0;
   virtual void Close() = 0;
 };
 

@@ -59,6 +59,7 @@ class FailingFile final : public TagFile {
   }
   std::int64_t Size() override { return 0; }
   void Seek(std::int64_t) override {}
+  void Skip(std::size_t) override {}
   void Close() override {}
 
  private:

@@ -43,6 +43,7 @@ class ShrinkingTagFile final : public TagFile {
     return size;
   }
   void Seek(std::int64_t position) override { file_->Seek(position); }
+  void Skip(std::size_t n) override { file_->Skip(n); }
   void Close() override { file_->Close(); }
 
  private:

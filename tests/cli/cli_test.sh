@@ -19,10 +19,11 @@ matches() {
 }
 
 # check NAME EXPECTED_STATUS STDOUT_REGEX STDERR_REGEX -- ARGS...
+# Standard input is the file $input, empty unless set.
 check() {
   local name=$1 want=$2 out_re=$3 err_re=$4
   shift 5
-  "$bin" "$@" >"$work/out" 2>"$work/err"
+  "$bin" "$@" <"${input:-/dev/null}" >"$work/out" 2>"$work/err"
   local got=$?
   if [ "$got" -eq "$want" ] && matches "$work/out" "$out_re" && matches "$work/err" "$err_re"; then
     passed=$((passed + 1))
@@ -35,6 +36,9 @@ check() {
 }
 
 cp "$sample" "$work/-dash.mp3"
+# Lists of names, each ended by a zero byte (the last one need not be).
+printf '%s\0' "$sample" "" "$sample" >"$work/empty-second.list"
+printf '%s' "$work/-dash.mp3" >"$work/unended.list"
 
 #     name                      status stdout                         stderr                        args
 check "no file"                 2 ''                                'usage: vorlane-report'        -- 
@@ -46,6 +50,15 @@ check "version"                 0 "^vorlane-report ${version//./\\.}\$"  ''     
 check "licence"                 0 '^MIT License$'                  ''                             -- --version
 check "report"                  0 '^ +Title: Žluťoučký kůň$'        ''                             -- "$sample"
 check "file after --"           0 'Comment: ID3v1 comment'          ''                             -- -- "$work/-dash.mp3"
+check "list and a FILE"         2 ''                                'file operands cannot be combined with --files0-from' -- --files0-from=- "$sample"
+check "list and --raw"          2 ''                                '--raw takes one FILE'         -- --raw --files0-from=-
+check "list not there"          1 ''                                "^vorlane-report: cannot open '.*/none\.list' for reading: No such file or directory\$" -- --files0-from="$work/none.list"
+check "list unreadable"         1 ''                                "^vorlane-report: cannot read '.*': Is a directory\$" -- --files0-from "$work"
+check "list, last name unended" 0 'Comment: ID3v1 comment'          ''                             -- --files0-from="$work/unended.list"
+check "empty list"              0 ''                                ''                             -- --json --files0-from=-
+check "empty name, its place"   1 'Title: Žluťoučký kůň'            '^vorlane-report: .*empty-second\.list:2: invalid zero-length file name$' -- --files0-from="$work/empty-second.list"
+input="$work/empty-second.list" \
+check "empty name from stdin"   1 '^\{"path":"","error":"invalid zero-length file name"\}$' '^vorlane-report: -:2: invalid zero-length file name$' -- --json --files0-from=-
 
 # Several files: each report in the order given, one empty line between
 # them; a file without a report gets one line on stderr and the others print.

@@ -4,10 +4,13 @@
 several threads: stdout and stderr, read as one stream, are byte for byte
 what the files give one at a time, in the order given (reports, the empty
 line between text reports, each failure's line after the reports before
-it), in text and in --json; and a run over hundreds of hostile files whose
-reports are 800 KB each stays small.
+it), in text and in --json, the names given on the command line or in a
+list read with --files0-from; a list longer than a command line can hold
+is reported in one run whose memory does not grow with the list; and a run
+over hundreds of hostile files whose reports are 800 KB each stays small.
 
 Usage: many_files_test.py VORLANE_REPORT SOURCE_DIR"""
+import errno
 import os
 import shutil
 import subprocess
@@ -53,12 +56,17 @@ def one_at_a_time(form, files):
     return stream, status
 
 
-def peak_kib(args, work):
+def listed(names):
+    """A list as find -print0 writes it."""
+    return b"".join(n + b"\0" for n in names)
+
+
+def peak_kib(args, work, stdin=None, timeout=120):
     """Exit status and peak memory, taken by GNU time: a child of this
     process would count this process's memory as its own until its exec."""
     measure = os.path.join(work, "peak")
-    run = subprocess.run(["/usr/bin/time", "-o", measure, "-f", "%M"] + args,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    run = subprocess.run(["/usr/bin/time", "-o", measure, "-f", "%M"] + args, input=stdin,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
     with open(measure) as f:
         return run.returncode, int(f.read().split()[-1])
 
@@ -86,6 +94,13 @@ def main():
                 at = next(i for i, (a, b) in enumerate(zip(run.stdout, want)) if a != b)
                 print("  first difference at byte %d: %r against %r" %
                       (at, run.stdout[at - 80:at + 80], want[at - 80:at + 80]))
+            # The same names in a list from standard input: the same stream.
+            run = subprocess.run([BIN] + form + [b"--files0-from=-"], input=listed(files),
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+            check(run.returncode == status, "%s, --files0-from: exit status %d" % (name, run.returncode))
+            check(run.stdout == want, "%s, --files0-from: the run differs from one at a time" % name)
+
+        long_list(work)
 
         if SANITIZED:
             print("note: the memory bound is not checked under the sanitizers")
@@ -95,6 +110,36 @@ def main():
             check(kib < MOST_KIB, "512 large reports: peak %d KiB, at most %d" % (kib, MOST_KIB))
     finally:
         shutil.rmtree(work)
+
+
+def long_list(work):
+    """Names a command line cannot hold (more bytes than the system lets
+    exec pass), read through a pipe: every name reported, each as alone,
+    with the memory of a short list."""
+    sample = os.path.join(work, "sample.mp3")
+    shutil.copyfile(os.path.join(SOURCE, "samples", "sample.mp3"), sample)
+    odd = os.path.join(work.encode(), b"odd \n\xff name.mp3")
+    shutil.copyfile(sample, odd)
+    # The same two files under names made long by "./" steps.
+    kinds = [os.fsencode(sample), odd, os.path.join(work.encode(), b"./" * 100 + b"sample.mp3")]
+    names = [kinds[i % len(kinds)] for i in range(50000)]
+    try:
+        subprocess.run([BIN, b"--json", b"--"] + names, stdout=subprocess.DEVNULL, timeout=600)
+        check(False, "the long list fits a command line: it tests nothing")
+    except OSError as e:
+        check(e.errno == errno.E2BIG, "the long list on a command line: %s" % e)
+    alone = {k: subprocess.run([BIN, b"--json", b"--", k], capture_output=True, timeout=60).stdout
+             for k in kinds}
+    run = subprocess.run([BIN, b"--json", b"--files0-from=-"], input=listed(names), capture_output=True,
+                         timeout=600)
+    check(run.returncode == 0 and run.stderr == b"", "long list: exit status %d, %r" % (run.returncode, run.stderr))
+    check(run.stdout == b"".join(alone[n] for n in names), "long list: the lines differ from each name's alone")
+    if SANITIZED:
+        return
+    short_status, short_kib = peak_kib([BIN, b"--json", b"--files0-from=-"], work, listed(names[:600]))
+    status, kib = peak_kib([BIN, b"--json", b"--files0-from=-"], work, listed(names), timeout=600)
+    check(status == short_status == 0, "long list: exit status %d" % status)
+    check(kib < short_kib + 2048, "long list: peak %d KiB, %d KiB for 600 of its names" % (kib, short_kib))
 
 
 main()

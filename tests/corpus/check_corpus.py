@@ -107,6 +107,14 @@ def make_corpus(folder):
     by_hand("big-frames.mp3", v2_tag(frame(b"TIT2", b"\x00" + b"x" * 70_000) + frame(b"TALB", b"\x00A"))
             + AUDIO + v1_record(b"Big"))
     by_hand("v1-cp1250.mp3", AUDIO + v1_record("Příliš žluťoučký".encode("cp1250"), genre=140))
+    # A frame no field keeps is passed over by its size, unread: one that runs
+    # past the end of the file, one that ends exactly at it; and a kept one
+    # that ends exactly at it.
+    rest = AUDIO + v1_record(b"End")
+    title = frame(b"TIT2", b"\x00Song")
+    by_hand("skipped-past-end.mp3", v2_tag(title + frame(b"APIC", rest, len(rest) + 500)))
+    by_hand("skipped-to-end.mp3", v2_tag(title + frame(b"APIC", rest)))
+    by_hand("kept-to-end.mp3", v2_tag(title + frame(b"TALB", b"\x00" + rest)))
     return made
 
 
