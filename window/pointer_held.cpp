@@ -10,9 +10,10 @@
 namespace vorlane {
 
 bool PointerButtonHeld() {
+  // Qt's offscreen platform answers for X too, with no connection.
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr) return false;
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr) return false;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   if (screen == nullptr) return false;
   const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
