@@ -126,7 +126,7 @@ std::optional<std::string> Scan(const std::string& path, vorlane::TagState& stat
 // whole library is reported without an allocation per file.
 struct Scanner {
   vorlane::TagState state;
-  vorlane::MemoryTextView view;
+  vorlane::TextView view;
   std::string path;  // the path, ended by a zero byte for the system
 };
 
