@@ -2,6 +2,7 @@
 #include "window/qt_start.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -94,6 +95,11 @@ QtStart::QtStart(std::string_view unshown, int exit_status) : unshown_(unshown) 
   // Before anything is opened: the descriptors counted are those left.
   OpenClosedStandardStreams();
   LaunchNoSessionBus();
+  // Each thread's malloc arena reserves 64 MB of address space: under a
+  // limit on it, with one more taken at the wrong moment, a thread Qt
+  // starts could not map its stack now and then, and Qt waited for it. The
+  // viewer's few threads share one.
+  ::mallopt(M_ARENA_MAX, 1);
   const StartPlan plan = PlanStart(EnvironmentNow(), LimitsNow());
   ::setenv("QT_QPA_PLATFORM", plan.platforms.c_str(), 1);
   // Qt takes any text for a scale factor, and at 0, a negative factor or no
