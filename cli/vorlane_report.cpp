@@ -52,6 +52,7 @@ constexpr std::size_t kKeptReport = 4096;
 constexpr std::string_view kProgram = "vorlane-report";
 constexpr std::string_view kWriteError = "write error";
 constexpr std::string_view kOutOfMemory = "out of memory";
+constexpr std::string_view kTerminated = "terminate called without an active exception";
 constexpr std::string_view kUsage =
     "usage: vorlane-report [--json] FILE...\n"
     "       vorlane-report --raw FILE\n"
@@ -302,23 +303,25 @@ int Run(int argc, char** argv) {
 
 // With memory so short at start that the C++ runtime has no room kept for
 // the exception saying so, a std::bad_alloc cannot even be thrown: the
-// runtime calls terminate with no exception under way. That is still a run
-// out of memory, said as one. Any other end is the runtime's own.
+// runtime calls terminate with no exception under way, as it does for other
+// faults, which cannot be told apart here. The run fails in a line that
+// names what happened, not with a core dump. An end with an exception under
+// way is the runtime's own.
 std::terminate_handler runtime_terminate = nullptr;
 
-[[noreturn]] void NoRoomToThrow() {
+[[noreturn]] void NoExceptionToReport() {
   if (std::current_exception()) {
     runtime_terminate();
     std::abort();
   }
-  Say(kOutOfMemory);
+  Say(kTerminated);
   ::_exit(kExitFailure);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  runtime_terminate = std::set_terminate(NoRoomToThrow);
+  runtime_terminate = std::set_terminate(NoExceptionToReport);
   try {
     return Run(argc, argv);
   } catch (const WriteFailed& failed) {
