@@ -96,9 +96,9 @@ QtStart::QtStart(std::string_view unshown, int exit_status) : unshown_(unshown) 
   OpenClosedStandardStreams();
   LaunchNoSessionBus();
   // Each thread's malloc arena reserves 64 MB of address space: under a
-  // limit on it, with one more taken at the wrong moment, a thread Qt
-  // starts could not map its stack now and then, and Qt waited for it. The
-  // viewer's few threads share one.
+  // limit on it, an arena taken at the wrong moment left a thread Qt starts
+  // no room for its stack now and then, and Qt waited for it. The viewer's
+  // few threads share one.
   ::mallopt(M_ARENA_MAX, 1);
   const StartPlan plan = PlanStart(EnvironmentNow(), LimitsNow());
   ::setenv("QT_QPA_PLATFORM", plan.platforms.c_str(), 1);
@@ -159,9 +159,9 @@ std::optional<std::string> QtStart::NoDisplay() {
 void QtStart::DisplayAnswered() {
   {
     // A start stuck from here gives as its reason the last failure Qt told
-    // of on its way: a thread it could not start, say (its warnings, of a
-    // runtime folder it made up, say, are no reason). Made before the
-    // handler is given the line: it may not take a lock.
+    // of on its way, a thread it could not start say; its warnings (a
+    // runtime folder it made up) are no reason. Made before the handler is
+    // given the line: it may not take a lock.
     const std::lock_guard lock(held_mutex_);
     const auto said = held_ | std::views::reverse;
     const auto failure = std::ranges::find(said, QtCriticalMsg, &Said::type);
