@@ -47,7 +47,7 @@ void BM_BuildAndDisplayReport(benchmark::State& state) {
   TagState tags;
   ScanTags(file, tags);
   for (auto _ : state) {
-    MemoryTextView view;
+    TextView view;
     BuildReport(view, tags, "/music/album/track.mp3");
     benchmark::DoNotOptimize(DisplayLines(view, TabDisplay::Keep));
   }
@@ -72,7 +72,7 @@ void BM_TextReportReused(benchmark::State& state) {
   MemoryTagFile file(TypicalFile(static_cast<std::size_t>(state.range(0))));
   TagState tags;
   ScanTags(file, tags);
-  MemoryTextView view;
+  TextView view;
   std::string out;
   for (auto _ : state) {
     view.Clear();

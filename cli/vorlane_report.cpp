@@ -58,6 +58,7 @@ constexpr std::string_view kOutOfMemory = "out of memory";
 constexpr std::string_view kEmptyName = "invalid zero-length file name";
 constexpr std::string_view kListOption = "--files0-from";
 constexpr std::string_view kStdinList = "-";
+constexpr std::string_view kTerminated = "terminate called without an active exception";
 constexpr std::string_view kUsage =
     "usage: vorlane-report [--json] FILE...\n"
     "       vorlane-report [--json] --files0-from=F\n"
@@ -138,7 +139,7 @@ std::optional<std::string> Scan(const std::string& path, vorlane::TagState& stat
 struct Scanner {
   vorlane::TagState state;
   vorlane::PosixTagFile file;
-  vorlane::MemoryTextView view;
+  vorlane::TextView view;
   std::string path;  // the path, ended by a zero byte for the system
 };
 
@@ -391,23 +392,25 @@ int Run(int argc, char** argv) {
 
 // With memory so short at start that the C++ runtime has no room kept for
 // the exception saying so, a std::bad_alloc cannot even be thrown: the
-// runtime calls terminate with no exception under way. That is still a run
-// out of memory, said as one. Any other end is the runtime's own.
+// runtime calls terminate with no exception under way, as it does for other
+// faults, which cannot be told apart here. The run fails in a line that
+// names what happened, not with a core dump. An end with an exception under
+// way is the runtime's own.
 std::terminate_handler runtime_terminate = nullptr;
 
-[[noreturn]] void NoRoomToThrow() {
+[[noreturn]] void NoExceptionToReport() {
   if (std::current_exception()) {
     runtime_terminate();
     std::abort();
   }
-  Say(kOutOfMemory);
+  Say(kTerminated);
   ::_exit(kExitFailure);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  runtime_terminate = std::set_terminate(NoRoomToThrow);
+  runtime_terminate = std::set_terminate(NoExceptionToReport);
   try {
     return Run(argc, argv);
   } catch (const WriteFailed& failed) {

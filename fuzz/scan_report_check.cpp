@@ -92,7 +92,7 @@ bool HasBlockTitle(const std::vector<std::string_view>& lines, std::string_view 
 }
 
 void CheckReport(const TagState& state, const std::string& path) {
-  MemoryTextView view;
+  TextView view;
   BuildReport(view, state, path);
   const std::string& text = view.Text();
   Expect(text.find('\0') == std::string::npos, "no zero byte reaches the text");

@@ -74,7 +74,7 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tabs) {
+std::vector<std::string> DisplayLines(const TextView& view, TabDisplay tabs) {
   // A shown line never holds a line feed of its own: control characters
   // show as pictures.
   std::string text;
@@ -88,7 +88,7 @@ std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tab
   return out;
 }
 
-void AppendDisplayText(std::string& out, const MemoryTextView& view, TabDisplay tabs) {
+void AppendDisplayText(std::string& out, const TextView& view, TabDisplay tabs) {
   const std::string_view text = view.Text();
   out.reserve(out.size() + text.size() + 1);
   for (std::size_t i = 0; i < text.size();) {

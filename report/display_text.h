@@ -31,10 +31,10 @@ std::size_t PrintableAsciiRun(std::string_view s, std::size_t from) {
 }
 
 // One UTF-8 string per report line.
-std::vector<std::string> DisplayLines(const MemoryTextView& view, TabDisplay tabs);
+std::vector<std::string> DisplayLines(const TextView& view, TabDisplay tabs);
 
 // The same lines appended to `out`, each followed by "\n".
-void AppendDisplayText(std::string& out, const MemoryTextView& view, TabDisplay tabs);
+void AppendDisplayText(std::string& out, const TextView& view, TabDisplay tabs);
 
 // A file name as the desktop shows it: UTF-8, invalid bytes and control
 // characters made visible.

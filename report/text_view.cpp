@@ -7,7 +7,7 @@
 
 namespace vorlane {
 
-void MemoryTextView::Append(std::string_view text, TextSource source) {
+void TextView::Append(std::string_view text, TextSource source) {
   const std::string_view cut = CutAtZero(text);
   if (source == TextSource::Desktop && !cut.empty()) {
     desktop_.push_back({text_.size(), text_.size() + cut.size()});
@@ -16,7 +16,7 @@ void MemoryTextView::Append(std::string_view text, TextSource source) {
   text_ += kLineBreak;
 }
 
-void MemoryTextView::TrimText() {
+void TextView::TrimText() {
   const std::size_t begin = TrimInPlace(text_);
   const std::size_t end = begin + text_.size();
   std::size_t kept = 0;
@@ -28,7 +28,7 @@ void MemoryTextView::TrimText() {
   desktop_.resize(kept);
 }
 
-void MemoryTextView::Clear() {
+void TextView::Clear() {
   text_.clear();
   desktop_.clear();
 }

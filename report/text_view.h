@@ -16,24 +16,17 @@ namespace vorlane {
 // which is shown as a file name rather than as tag text.
 enum class TextSource { Tag, Desktop };
 
-class TextView {
- public:
-  virtual ~TextView() = default;
-  virtual void Append(std::string_view text, TextSource source = TextSource::Tag) = 0;
-  // Replaces the text by its Trim.
-  virtual void TrimText() = 0;
-};
-
 // A byte range of the text, [begin, end).
 struct ByteSpan {
   std::size_t begin = 0;
   std::size_t end = 0;
 };
 
-class MemoryTextView final : public TextView {
+class TextView {
  public:
-  void Append(std::string_view text, TextSource source = TextSource::Tag) override;
-  void TrimText() override;
+  void Append(std::string_view text, TextSource source = TextSource::Tag);
+  // Replaces the text by its Trim.
+  void TrimText();
   // Empties the view for the next report, keeping its storage.
   void Clear();
 

@@ -40,7 +40,7 @@ TEST(Cp1250Test, AgreesWithTheSystemConverterOnEveryByte) {
 
 std::vector<std::string> Shown(std::string_view path, std::string_view tag_text,
                                TabDisplay tabs = TabDisplay::Keep) {
-  MemoryTextView view;
+  TextView view;
   view.Append(std::string(path) + "\r\n", TextSource::Desktop);
   view.Append(tag_text);
   view.TrimText();
@@ -104,7 +104,7 @@ TEST(PrintableAsciiRunTest, EndsAtTheFirstByteThatDoesNotStandForItself) {
 // The display text, byte by byte and line by line, as the report's rules say
 // it: the path's bytes as UTF-8 up to the end of their line, tag bytes as
 // Windows-1250, every character made visible.
-std::string ReferenceDisplayText(const MemoryTextView& view, TabDisplay tabs) {
+std::string ReferenceDisplayText(const TextView& view, TabDisplay tabs) {
   const std::string& text = view.Text();
   std::string out;
   for (std::string_view line : SplitLines(text)) {
@@ -138,7 +138,7 @@ TEST(AppendDisplayTextTest, AgreesWithAByteByByteReadingOnRandomReports) {
   };
   for (int round = 0; round < 2000; ++round) {
     SCOPED_TRACE(round);
-    MemoryTextView view;
+    TextView view;
     for (std::size_t n = random() % 6; n > 0; --n) {
       view.Append(some_text(), random() % 3 == 0 ? TextSource::Desktop : TextSource::Tag);
     }

@@ -16,7 +16,7 @@ using namespace std::string_literals;
 using namespace fixtures;
 
 std::vector<std::string> ReportLines(const TagState& state, std::string_view path = "/music/a.mp3") {
-  MemoryTextView view;
+  TextView view;
   BuildReport(view, state, path);
   std::vector<std::string> lines;
   for (std::string_view l : SplitLines(view.Text())) lines.emplace_back(l);

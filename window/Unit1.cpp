@@ -209,7 +209,7 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   setWindowTitle(QString::fromLatin1(kCaption));
   ApplyTooltipColours();
 
-  MemoryTextView view;
+  TextView view;
   BuildReport(view, state_, path_);
   Memo1->SetReport(view);
   FitToText();

@@ -10,7 +10,6 @@
 #include "report/display_text.h"
 #include "start/scan_tag_file.h"
 #include "window/Unit1.h"
-#include "window/qt_start.h"
 
 namespace vorlane {
 
@@ -31,8 +30,17 @@ QtDesktop::~QtDesktop() = default;
 
 bool QtDesktop::Shown(std::string_view unshown, int exit_status) {
   if (QCoreApplication::instance() != nullptr) return true;
-  app_ = StartQt(argc_, argv_, unshown, exit_status);
-  if (!app_) return false;
+  start_.emplace(unshown, exit_status);
+  app_ = std::make_unique<QApplication>(argc_, argv_);
+  if (const std::optional<std::string> reason = start_->NoDisplay()) {
+    start_.reset();
+    // Said first: Qt may not survive unloading its platforms under a limit
+    // on memory.
+    SayOnStderr(std::string(unshown) + ": " + *reason);
+    app_.reset();
+    return false;
+  }
+  start_->DisplayAnswered();
   QApplication::setWindowIcon(QIcon(QPixmap(vorlane_xpm)));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   return true;
@@ -57,7 +65,7 @@ void QtDesktop::ShowMessage(std::string_view text, std::string_view caption, Box
   box.setDefaultButton(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
   if (style.system_modal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  StartDone();
+  start_.reset();
   box.exec();
 }
 
@@ -73,7 +81,7 @@ void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
   form.activateWindow();
   // Up to here a display that stops answering leaves no window at all; from
   // here on the window waits for it, as every other window on it does.
-  StartDone();
+  start_.reset();
   QApplication::exec();
 }
 

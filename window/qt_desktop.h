@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "start/desktop.h"
+#include "window/qt_start.h"
 
 namespace vorlane {
 
@@ -31,6 +33,8 @@ class QtDesktop final : public Desktop {
   // Qt reads only the program name: a file named like a Qt option is a file.
   int argc_ = 1;
   char* argv_[2];
+  // From Qt's start until the window or box is about to be shown.
+  std::optional<QtStart> start_;
   std::unique_ptr<QApplication> app_;
 };
 

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
-// Starting Qt on the display the session names, when something is first to
-// be shown (so a run that shows nothing connects to no display and wakes no
-// lazy Xwayland), or saying in one line on stderr why nothing can be.
+// The viewer's start on Qt, from before Qt runs until the window or box is
+// about to be shown. It is made when something is first to be shown, so a
+// run that shows nothing connects to no display and wakes no lazy Xwayland.
+// A start that cannot go on ends the program with one line on stderr.
 #pragma once
 
-#include <QApplication>
-#include <memory>
+#include <signal.h>
+
+#include <QtGlobal>
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlane {
 
@@ -16,31 +21,62 @@ namespace vorlane {
 // with this status too when the display goes away.
 inline constexpr int kExitUnshown = 1;
 
-// The platforms Qt is to try, in order, given the user's QT_QPA_PLATFORM
-// ("" when unset) and which displays the environment can name at all (Qt
-// and libwayland only complain when there is none). Only on X can a window
-// keep itself above the others, so X (a Wayland session's Xwayland too)
-// comes before the compositor itself; a platform the user names comes
-// first, with X kept as a fallback. Last comes Qt's offscreen platform,
-// which always starts: Qt aborts when none does. A serverless platform the
-// user names is left as it is.
-std::string PlatformList(std::string_view named, bool x_reachable, bool wayland_reachable);
+class QtStart {
+ public:
+  // Readies the process for Qt: standard streams and the session bus, the
+  // platforms and the scale factor its start plans. Limits too tight for a
+  // window end the program here with a line that says `unshown` and why.
+  // From here, what Qt says is held back, and a start that gets stuck or
+  // that Qt gives up ends the program with such a line and kExitUnshown. A
+  // display that accepts the connection and never answers ends it so after
+  // a while, with `exit_status` where that is a failure.
+  QtStart(std::string_view unshown, int exit_status);
+  // The start is over: what it changed is put back, and what Qt said
+  // meanwhile is passed on.
+  ~QtStart();
+  QtStart(const QtStart&) = delete;
+  QtStart& operator=(const QtStart&) = delete;
 
-// What is wrong with a QT_SCALE_FACTOR of `value`, as the one line that
-// says so, or nothing when Qt draws a window that can be read at it.
-std::optional<std::string> UnusableScaleFactor(std::string_view value);
+  // Qt is made: why it came up on no display, what it said dropped, or
+  // nothing once it has.
+  std::optional<std::string> NoDisplay();
+  // The display answered: from here on the start is bound by the wait for
+  // the window or box.
+  void DisplayAnswered();
 
-// Qt on the first platform that comes up. Null when that is only the
-// offscreen fallback: then one line on stderr says `unshown` and what
-// failed. A display that accepts the connection and never answers ends the
-// program after a while with such a line and `exit_status` where that is a
-// failure, kExitUnshown where it is not. Until
-// StartDone(), what Qt says is held back, a start that gets stuck or that
-// Qt gives up is ended with one such line and kExitUnshown.
-std::unique_ptr<QApplication> StartQt(int& argc, char** argv, std::string_view unshown, int exit_status);
+ private:
+  // How a start that is cut short ends: formatted beforehand, as only write
+  // and _exit are safe in the signal handler.
+  struct Ending {
+    std::string line;
+    int status = 0;
+  };
+  struct Said {
+    QtMsgType type;
+    std::string line, message;
+  };
 
-// The window or box is built and about to be shown: the start is over, and
-// what Qt said meanwhile is passed on. Nothing when no start is under way.
-void StartDone();
+  static void TookTooLong(int);
+  static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+  // The start under way, for the handlers.
+  static std::atomic<QtStart*> active_;
+
+  std::string unshown_;
+  bool fallback_is_ours_ = true;
+  Ending display_silent_;  // the display never answered
+  Ending stuck_;           // it did, and the window was never built
+  std::atomic<const Ending*> ending_ = &display_silent_;
+
+  // What Qt says, from any of its threads.
+  std::mutex held_mutex_;
+  std::vector<Said> held_;
+
+  // What the start changed, to be put back.
+  struct sigaction alarm_action_ {};
+  sigset_t mask_{};
+  unsigned alarm_ = 0;
+  QtMessageHandler messages_ = nullptr;
+};
 
 }  // namespace vorlane

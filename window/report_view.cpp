@@ -155,7 +155,7 @@ ReportView::ReportView(QWidget* parent) : QPlainTextEdit(parent) {
   QAccessible::registerAccessibleInterface(new ReadOnlyTextAccessible(this));
 }
 
-void ReportView::SetReport(const MemoryTextView& report) {
+void ReportView::SetReport(const TextView& report) {
   // Every line ends in '\n'; the last needs none.
   std::string lines;
   AppendDisplayText(lines, report, TabDisplay::Keep);

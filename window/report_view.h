@@ -17,7 +17,7 @@ class ReportView final : public QPlainTextEdit {
  public:
   explicit ReportView(QWidget* parent);
 
-  void SetReport(const MemoryTextView& report);
+  void SetReport(const TextView& report);
   // The report's characters from `start` to `end` (text positions).
   QString ExactText(int start, int end) const;
 

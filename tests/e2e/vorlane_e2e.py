@@ -376,7 +376,11 @@ def case_starts_that_cannot_go_on(display):
             outcome, process = show_or_end(display, limited("RLIMIT_NPROC", 1), 5, binary=binary, path=path,
                                            user=65534, group=65534, extra_groups=[])
             check(outcome == "stuck", "%s: %s" % (what, outcome))
-            print("%-36s -> status 1: %s" % (what, one_line(process, STUCK_BOUND, 1, what)))
+            line = one_line(process, STUCK_BOUND, 1, what)
+            # Why: what Qt said of the thread it could not start, not the
+            # bound alone.
+            check("Thread creation error" in line, "%s: %r" % (what, line))
+            print("%-36s -> status 1: %s" % (what, line))
 
     if SANITIZED:
         print("ulimit -v rows left out: the sanitizers reserve terabytes of address space")

@@ -52,7 +52,7 @@ inline TagState V2Only() {
 
 // The report's lines with their own characters, tabs kept.
 inline std::vector<std::string> ReportLines(const TagState& state, const std::string& path) {
-  MemoryTextView view;
+  TextView view;
   BuildReport(view, state, path);
   return DisplayLines(view, TabDisplay::Keep);
 }
