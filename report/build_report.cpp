@@ -125,8 +125,9 @@ void AppendShownLine(std::string& out, const ShownField& field) {
 }
 
 void BuildReport(TextView& view, const TagState& state, std::string_view path) {
-  // Composed in room kept by the thread, which reports file after file.
-  thread_local std::string text;
+  // Composed in room the view keeps from file to file. Not a thread's own:
+  // under a limit on memory its destructor could not be registered.
+  std::string& text = view.ComposeRoom();
   text.assign(path);
   text += kLineBreak;
   view.Append(text, TextSource::Desktop);

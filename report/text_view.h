@@ -29,6 +29,9 @@ class TextView {
   void TrimText();
   // Empties the view for the next report, keeping its storage.
   void Clear();
+  // Room to compose a piece in before it is appended, kept with the view
+  // from report to report.
+  std::string& ComposeRoom() { return compose_; }
 
   // The text: lines joined by CR LF.
   const std::string& Text() const { return text_; }
@@ -38,6 +41,7 @@ class TextView {
  private:
   std::string text_;
   std::vector<ByteSpan> desktop_;
+  std::string compose_;
 };
 
 // Calls line(piece) for each piece of `text` between CR LF pairs; a lone CR
