@@ -21,7 +21,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
-from xdisplay import SLOWER, WINDOW_MANAGERS, Display, Failure, check, ends, holds, run_case  # noqa: E402
+from xdisplay import NUDGE, SLOWER, WINDOW_MANAGERS, Display, Failure, check, ends, holds, run_case  # noqa: E402
 from id3_bytes import AUDIO_FRAME, V2_HEADER, frame, text_frame  # noqa: E402
 
 CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]
@@ -308,8 +308,18 @@ def set_screen(display, size):
         display.x("xrandr", "--newmode", mode, "0", str(size[0]), "0", "0", "0", str(size[1]), "0", "0", "0")
         display.x("xrandr", "--addmode", "screen", mode)
     display.x("xrandr", "--output", "screen", "--mode", mode)
-    display.wait_for(lambda: work_area(display) == (0, 0) + size, WAIT,
-                     "%s: the screen is %r, the work area %r" % (mode, screen_size(display), work_area(display)))
+
+    def followed():
+        if work_area(display) == (0, 0) + size:
+            return True
+        # A busy window manager may let the change wait for its next event.
+        display.x("xprop", "-root", "-f", NUDGE, "32c", "-set", NUDGE, "1")
+        return False
+    try:
+        display.wait_for(followed, WAIT, "")
+    except Failure:
+        raise Failure("%s: the screen is %r, the work area %r" % (mode, screen_size(display), work_area(display)))
+    display.x("xprop", "-root", "-remove", NUDGE)
 
 
 def fresh_size(display, path):
