@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "window/qt_desktop.h"
 
+#include <unistd.h>
+
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QStringList>
+#include <cstdio>
 #include <string>
 
 #include "report/display_text.h"
@@ -21,6 +24,16 @@ namespace {
 
 // Wayland compositors find the icon and the window's entry through it.
 constexpr char kDesktopFileName[] = "vorlane";
+
+// On Wayland, Qt 6.4 can hang for good as it takes its connection down: one
+// of its event threads quits leaving a read prepared, and the other waits
+// for that read. About one close in thirty never ended. Once Qt has nothing
+// left to show, the program ends there, with the status it ends with anyway.
+void EndWhereQtMayHang(int exit_status) {
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+  std::fflush(nullptr);
+  ::_exit(exit_status);
+}
 
 }  // namespace
 
@@ -67,6 +80,7 @@ void QtDesktop::ShowMessage(std::string_view text, std::string_view caption, Box
   if (style.system_modal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   start_.reset();
   box.exec();
+  EndWhereQtMayHang(exit_status);
 }
 
 void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
@@ -83,6 +97,7 @@ void QtDesktop::RunViewer(const TagState& state, std::string_view path) {
   // here on the window waits for it, as every other window on it does.
   start_.reset();
   QApplication::exec();
+  EndWhereQtMayHang(kExitDone);
 }
 
 }  // namespace vorlane
