@@ -142,7 +142,7 @@ class Display:
             self.close()
             raise
 
-    def _start_session_bus(self):
+    def start_session_bus(self):
         out = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, capture_output=True, text=True,
                              timeout=10).stdout
         address = re.search(r"DBUS_SESSION_BUS_ADDRESS='([^']*)'", out)
@@ -154,7 +154,7 @@ class Display:
     def _start_window_manager(self, name):
         command, last_property = WINDOW_MANAGERS[name]
         if name != "openbox":
-            self._start_session_bus()
+            self.start_session_bus()
         self.wm = subprocess.Popen(command, env=dict(self.env, **WM_ENV.get(name, {})),
                                    stdout=self.wm_log, stderr=self.wm_log)
         self.wait_for(lambda: self.x("xprop", "-root", last_property).startswith(last_property + "("), 20,

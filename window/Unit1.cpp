@@ -29,6 +29,7 @@
 #include "report/display_text.h"
 #include "report/text_view.h"
 #include "window/fixed_line_layout.h"
+#include "window/keep_unmaximised.h"
 #include "window/pointer_held.h"
 #include "window/report_view.h"
 
@@ -183,6 +184,8 @@ TForm1::TForm1(const TagState& state, std::string_view path)
     }
   });
   windowHandle()->installEventFilter(this);
+  // Its size is fixed, also where Qt's own frame offers to maximise it.
+  KeepUnmaximised(*this);
   WatchScreen();
   AlignMemo();
   // To a screen reader the window is a frame with the caption as its name.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The real vorlane in a Wayland session: weston's headless compositor, with
-and without Xwayland, each started by the case that needs it.
+and without Xwayland, each started by the case that needs it; and weston and
+mutter in a window on an X display, where a click reaches the viewer.
 
 Usage: wayland_test.py VORLANE CASE
 """
@@ -17,7 +18,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
-from xdisplay import SLOWER, check, ends, holds, run_named_case, wait_for  # noqa: E402
+from xdisplay import SLOWER, Display, Failure, check, ends, holds, run_named_case, wait_for  # noqa: E402
 from id3_bytes import AUDIO_FRAME, V2_HEADER, frame  # noqa: E402
 
 CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]
@@ -263,10 +264,195 @@ def case_on_xwayland_under_mutter(_):
           "frame %dx%d at %d,%d on a %dx%d output" % ((w, h, x, y) + OUTPUT))
 
 
+# Maximise clicked for real. Neither weston nor mutter draws a frame for a
+# Wayland window: Qt 6.4 draws its own, with a maximise button whatever the
+# window asks for. Each compositor runs in a window on an X display of the
+# test's own, so that xdotool's pointer and keys reach the viewer through it.
+NESTED_SOCKET = "wayland-vorlane"
+# The text view's background where no desktop gives colours: Qt's own
+# tooltip yellow. Its extent on the screen is the text area.
+REPORT_BASE = b"\xff\xff\xdc"
+# Qt's frame: a title bar above the window and a border round the rest; its
+# buttons square, centred in the bar, close at the right, maximise left of it.
+VIEW_BORDER = 1
+FRAME_TOP, FRAME_SIDE = 30, 3
+BUTTON, BUTTON_GAP, BUTTONS_MARGIN = 18, 5, 8
+CLOSE, MAXIMISE = 0, 1
+
+
+class Nested:
+    """A compositor in a window on an Xvfb display of its own; the viewer on
+    its Wayland socket, without X, logging what it asks and is told."""
+
+    def __init__(self, command, session_bus=False):
+        self.display = Display(window_manager=None)
+        self.process = None
+        self.runtime = tempfile.mkdtemp(prefix="vorlane-nested-")
+        self.log = os.path.join(self.runtime, "viewer.log")
+        try:
+            os.chmod(self.runtime, 0o700)
+            if session_bus:
+                self.display.start_session_bus()
+            self.process = subprocess.Popen(command, env=dict(self.display.env, XDG_RUNTIME_DIR=self.runtime),
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for(lambda: os.path.exists(os.path.join(self.runtime, NESTED_SOCKET)), 20 * SLOWER,
+                     "%s did not start" % command[0])
+        except BaseException:
+            self.close()
+            raise
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
+        self.env.update(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=NESTED_SOCKET, WAYLAND_DEBUG="1")
+
+    def start_viewer(self, path):
+        # The protocol log goes to a file: a pipe nobody reads would fill and
+        # stop the viewer.
+        with open(self.log, "w") as log:
+            return subprocess.Popen([VORLANE, path], env=self.env, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.DEVNULL, stderr=log)
+
+    def said(self):
+        with open(self.log, errors="replace") as f:
+            return f.read()
+
+    def report_area(self):
+        """(x, y, width, height) of the viewer's text area on the screen, or None."""
+        shot = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.display.env,
+                              capture_output=True, timeout=10).stdout
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", shot)
+        if not header:
+            return None
+        width, height = int(header.group(1)), int(header.group(2))
+        found = []
+        for y in range(height):
+            row = shot[header.end() + y * width * 3:header.end() + (y + 1) * width * 3]
+            first = row.find(REPORT_BASE)
+            while first != -1 and first % 3:
+                first = row.find(REPORT_BASE, first + 1)
+            if first == -1:
+                continue
+            last = row.rfind(REPORT_BASE)
+            while last % 3:
+                last = row.rfind(REPORT_BASE, 0, last + len(REPORT_BASE) - 1)
+            found.append((y, first // 3, last // 3))
+        if not found:
+            return None
+        left, right = min(f[1] for f in found), max(f[2] for f in found)
+        return left, found[0][0], right - left + 1, found[-1][0] - found[0][0] + 1
+
+    def close(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.display.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+def frame_button(area, from_right):
+    """Where Qt's frame has the button `from_right` (0 for close, 1 for
+    maximise), for a text area on the screen."""
+    x, y, width, _ = area
+    right = x + width + VIEW_BORDER + FRAME_SIDE
+    top = y - VIEW_BORDER - FRAME_TOP
+    return right - BUTTONS_MARGIN - from_right * (BUTTON + BUTTON_GAP) - BUTTON // 2, top + FRAME_TOP // 2
+
+
+def window_surface(said):
+    """The number of the viewer's window surface, the latest one."""
+    return re.findall(r"get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\)", said)[-1]
+
+
+def drawn_since(said, offset):
+    return re.search(r"wl_surface@%s\.attach\(wl_buffer" % window_surface(said), said[offset:])
+
+
+def maximise_clicked(nested, stays_in_place):
+    """Qt's maximise button clicked: the compositor maximises the window and
+    the viewer has it made normal again before it draws. It is drawn again
+    at its own size (where it was, on a compositor that answers the request
+    to unmaximise), still runs, and ends with status 0 when closed."""
+    process = nested.start_viewer(SAMPLE)
+
+    def running():
+        ended = process.poll()
+        check(ended is None, "the viewer ended with status %s: %s" % (
+            ended, re.findall(r".*error.*", nested.said())[-3:]))
+        return True
+
+    def shown():
+        # Drawn whole at the size the viewer gave its window last.
+        sizes = re.findall(r"set_window_geometry\(\d+, \d+, (\d+), (\d+)\)", nested.said())
+        area = nested.report_area() if sizes else None
+        if not area:
+            return None
+        width, height = (int(v) for v in sizes[-1])
+        return area if area[2:] == (width - 2 * (FRAME_SIDE + VIEW_BORDER),
+                                    height - FRAME_TOP - FRAME_SIDE - 2 * VIEW_BORDER) else None
+
+    try:
+        before = wait_for(lambda: running() and shown(), 15 * SLOWER, "the viewer was never drawn whole")
+        x, y = frame_button(before, MAXIMISE)
+        nested.display.x("xdotool", "mousemove", str(x), str(y), "click", "1")
+        # Off the window, where the pointer hides none of it.
+        nested.display.x("xdotool", "mousemove", "0", "0")
+        asked = wait_for(lambda: running() and re.search(r"\.set_maximized\(\)", nested.said()), 10 * SLOWER,
+                         "the click on %d,%d did not reach Qt's maximise button" % (x, y)).end()
+        # Something to draw: the caret a line down. Drawn at its own size in
+        # the maximised state, it would end the viewer on weston.
+        nested.display.x("xdotool", "key", "Down")
+        wait_for(lambda: running() and drawn_since(nested.said(), asked), 10 * SLOWER,
+                 "the viewer did not draw again after maximise")
+        seen = [None]
+
+        def back():
+            if process.poll() is not None:
+                return True
+            seen[0] = shown()
+            return seen[0] is not None and seen[0][2:] == before[2:] and (seen[0] == before or not stays_in_place)
+        try:
+            wait_for(back, 10 * SLOWER, "")
+        except Failure:
+            raise Failure("the text area is drawn at %r, was at %r" % (seen[0], before))
+        running()
+        # Closed with a click: a key counts only once Qt has made the window
+        # active, a round trip after the compositor gave it the keyboard.
+        x, y = frame_button(seen[0], CLOSE)
+        nested.display.x("xdotool", "mousemove", str(x), str(y), "click", "1")
+        ends(process, 0, 10, "closed after maximise")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def case_maximise_on_weston(nested):
+    # weston 10 never answers the request to unmaximise (it compares it with
+    # the state last drawn): the viewer shows the window anew, where weston
+    # places a new one.
+    maximise_clicked(nested, stays_in_place=False)
+
+
+def case_maximise_on_mutter(nested):
+    maximise_clicked(nested, stays_in_place=True)
+
+
+NESTED = {
+    "maximise_on_weston": lambda: Nested(["weston", "--backend=x11-backend.so", "--use-pixman", "--width=1280",
+                                          "--height=800", "--socket=" + NESTED_SOCKET, "--idle-time=0"]),
+    "maximise_on_mutter": lambda: Nested(["mutter", "--wayland", "--nested", "--no-x11", "--wayland-display",
+                                          NESTED_SOCKET], session_bus=True),
+}
+
+
 WITH_XWAYLAND = {"xwayland_is_preferred", "nothing_to_show_wakes_no_xwayland"}
 
 OWN_COMPOSITOR = {"tall_report_on_mutter", "tall_report_on_kwin", "on_xwayland_under_mutter"}
 
 if __name__ == "__main__":
     sys.exit(run_named_case(globals(), lambda name: None if name in OWN_COMPOSITOR
+                            else NESTED[name]() if name in NESTED
                             else Weston(xwayland=name in WITH_XWAYLAND)))
