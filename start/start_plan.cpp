@@ -32,10 +32,11 @@ constexpr double kMostScale = 16;
 // 114 MB with a desktop's full Noto set. Run by root, fontconfig short of
 // memory even rewrote the system's font caches empty, for every program.
 constexpr std::uint64_t kLeastAddressSpace = std::uint64_t{128} << 20;
-// Descriptors a start takes besides stdin, stdout and stderr: the display
-// connection, the event loop's wakeup, fontconfig's configuration. With
-// fewer, GLib, Qt and fontconfig each fail in a line of their own.
-constexpr int kLeastFreeDescriptors = 4;
+// The same for the limit on data (the heap, threads' stacks and every other
+// private mapping written to), where fontconfig crashed below about 16 MB.
+constexpr std::uint64_t kLeastData = std::uint64_t{48} << 20;
+// fontconfig's parser recursed past a stack of 80 KB.
+constexpr std::uint64_t kLeastStack = std::uint64_t{256} << 10;
 
 // The entries of a platform list, options included.
 std::vector<std::string_view> Entries(std::string_view list) {
@@ -57,18 +58,41 @@ bool Serverless(std::string_view entry) {
 // "wayland", "wayland-egl" and "wayland-xcomposite-*" all need a compositor.
 bool Wayland(std::string_view entry) { return Name(entry).starts_with(kWayland); }
 
+std::optional<std::string> BelowFloor(std::optional<std::uint64_t> limit, std::uint64_t floor, std::string_view on) {
+  if (!limit || *limit >= floor) return std::nullopt;
+  return "a limit of " + std::to_string(*limit >> 10) + " KB on " + std::string(on) + " is below the " +
+         std::to_string(floor >> 10) + " KB a window needs";
+}
+
+std::optional<std::string> TooFew(std::optional<int> count, int least, std::string_view one, std::string_view many) {
+  if (!count || *count >= least) return std::nullopt;
+  return "only " + std::to_string(*count) + std::string(*count == 1 ? one : many) + ", and a window needs " +
+         std::to_string(least);
+}
+
 // Why a start would fail for the limits it is given, or nothing.
 std::optional<std::string> TooTight(const StartLimits& limits) {
-  if (limits.address_space && *limits.address_space < kLeastAddressSpace) {
-    return "a limit of " + std::to_string(*limits.address_space >> 10) + " KB on address space is below the " +
-           std::to_string(kLeastAddressSpace >> 10) + " KB a window needs";
-  }
-  if (limits.free_descriptors && *limits.free_descriptors < kLeastFreeDescriptors) {
-    const int free = *limits.free_descriptors;
-    return "only " + std::to_string(free) + (free == 1 ? " file descriptor is" : " file descriptors are") +
-           " free, and a window needs " + std::to_string(kLeastFreeDescriptors);
+  for (std::optional<std::string> reason :
+       {BelowFloor(limits.address_space, kLeastAddressSpace, "address space"),
+        BelowFloor(limits.data, kLeastData, "data"), BelowFloor(limits.stack, kLeastStack, "the stack"),
+        TooFew(limits.free_descriptors, kLeastFreeDescriptors, " file descriptor is free", " file descriptors are free"),
+        TooFew(limits.startable_threads, kStartThreads, " thread can be started", " threads can be started")}) {
+    if (reason) return reason;
   }
   return std::nullopt;
+}
+
+// Qt's reading of a number: a plain decimal, spaces around it allowed.
+std::optional<double> PlainDecimal(std::string_view value) {
+  constexpr std::string_view kSpaces = " \t\n\v\f\r";
+  const std::size_t first = value.find_first_not_of(kSpaces);
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::string text(value.substr(first, value.find_last_not_of(kSpaces) + 1 - first));
+  if (text.find_first_not_of("0123456789+-.eE") != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  if (*end != '\0') return std::nullopt;
+  return number;
 }
 
 }  // namespace
@@ -103,15 +127,13 @@ std::string PlatformList(std::string_view named, bool x_reachable, bool wayland_
 std::optional<std::string> UnusableScaleFactor(std::string_view value) {
   // Empty, it is as if unset.
   if (value.empty()) return std::nullopt;
-  const std::string text(value);
-  char* end = nullptr;
-  const double factor = std::strtod(text.c_str(), &end);
+  const std::optional<double> factor = PlainDecimal(value);
   const std::string named = "QT_SCALE_FACTOR=" + DisplayFileName(value);
   constexpr std::string_view kUnscaled = "; the window is shown unscaled";
-  if (*end != '\0' || !std::isfinite(factor) || factor <= 0) {
+  if (!factor || !std::isfinite(*factor) || *factor <= 0) {
     return named + " is not a scale factor" + std::string(kUnscaled);
   }
-  if (factor >= kLeastScale && factor <= kMostScale) return std::nullopt;
+  if (*factor >= kLeastScale && *factor <= kMostScale) return std::nullopt;
   char range[64];
   std::snprintf(range, sizeof range, " is not a scale factor from %g to %g", kLeastScale, kMostScale);
   return named + range + std::string(kUnscaled);

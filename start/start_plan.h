@@ -23,10 +23,24 @@ struct StartEnvironment {
   std::string scale_factor{};     // QT_SCALE_FACTOR
 };
 
+// Descriptors a start takes besides stdin, stdout and stderr: the display
+// connection, the event loop's wakeups, the shared-memory image, the
+// keyboard's compose table, fontconfig's configuration, the session and
+// accessibility buses. With fewer, GLib, Qt and fontconfig each fail in a
+// line of their own, or the window is left waiting on the display.
+inline constexpr int kLeastFreeDescriptors = 10;
+// Threads a start needs at once besides the main one: its own watch, Qt's
+// display reader, its D-Bus thread and the painter's helper.
+inline constexpr int kStartThreads = 4;
+
 // What the process may still take. Nothing: more than a start can use up.
 struct StartLimits {
   std::optional<std::uint64_t> address_space{};  // bytes
+  std::optional<std::uint64_t> data{};           // bytes
+  std::optional<std::uint64_t> stack{};          // bytes
+  // Counted up to kLeastFreeDescriptors and kStartThreads.
   std::optional<int> free_descriptors{};
+  std::optional<int> startable_threads{};
 };
 
 struct StartPlan {
@@ -53,7 +67,9 @@ StartPlan PlanStart(const StartEnvironment& environment, const StartLimits& limi
 std::string PlatformList(std::string_view named, bool x_reachable, bool wayland_reachable);
 
 // What is wrong with a QT_SCALE_FACTOR of `value`, as the one line that
-// says so, or nothing when Qt draws a window that can be read at it.
+// says so, or nothing when Qt draws a window that can be read at it. Qt
+// reads a plain decimal number, spaces around it allowed, and ignores
+// anything else (hexadecimal, "inf") without a word.
 std::optional<std::string> UnusableScaleFactor(std::string_view value);
 
 }  // namespace vorlane

@@ -3,33 +3,38 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QSemaphore>
 #include <QString>
+#include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ranges>
 
 #include "report/display_text.h"
 #include "start/scan_tag_file.h"
 #include "start/start_plan.h"
+#include "window/display_lost.h"
 
 namespace vorlane {
 namespace {
 
 // A display server answers a new connection at once; Qt waits for ever.
-constexpr unsigned kDisplayWaitSeconds = 10;
+constexpr std::chrono::seconds kDisplayWait{10};
 // Once the display has answered, the window or box is built in well under a
 // second, a few under a sanitizer. Qt waits for ever for a thread of its own
 // that could not start (under a limit on processes, say).
-constexpr unsigned kBuildWaitSeconds = 30;
-// Above this limit on descriptors, counting the free ones is not worth its
-// calls.
-constexpr rlim_t kManyDescriptors = 64;
+constexpr std::chrono::seconds kBuildWait{30};
 
 std::string Line(std::string_view text) { return std::string(kViewerName) + ": " + std::string(text) + "\n"; }
 
@@ -73,18 +78,65 @@ StartEnvironment EnvironmentNow() {
           .scale_factor = Variable("QT_SCALE_FACTOR")};
 }
 
-StartLimits LimitsNow() {
-  StartLimits limits;
+std::optional<std::uint64_t> Finite(int resource) {
   rlimit limit{};
-  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) limits.address_space = limit.rlim_cur;
-  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur <= kManyDescriptors) {
-    int free = 0;
-    for (int fd = 0; fd < static_cast<int>(limit.rlim_cur); ++fd) {
-      if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ++free;
-    }
-    limits.free_descriptors = free;
+  if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  return limit.rlim_cur;
+}
+
+// The numbers below the limit that no descriptor holds, counted up to
+// `wanted`: the limit is on the number, and the ones taken may be anywhere.
+int FreeDescriptors(int wanted) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
+  const rlim_t end = std::min<rlim_t>(limit.rlim_cur, INT_MAX);
+  int free = 0;
+  for (rlim_t fd = 0; fd < end && free < wanted; ++fd) {
+    if (::fcntl(static_cast<int>(fd), F_GETFD) == -1 && errno == EBADF) ++free;
   }
-  return limits;
+  return free;
+}
+
+// How many of `wanted` threads can run at once, each with the stack a
+// thread is given by default, as Qt's are: a limit on processes (the user's,
+// or a control group's) or on memory leaves a thread Qt starts unstarted,
+// and Qt waits for it for good.
+int StartableThreads(int wanted) {
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+  } gate;
+  const auto wait = [](void* gate) -> void* {
+    sigset_t all;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    auto& g = *static_cast<Gate*>(gate);
+    std::unique_lock lock(g.mutex);
+    g.opened.wait(lock, [&g] { return g.open; });
+    return nullptr;
+  };
+  std::vector<pthread_t> running;
+  for (int i = 0; i < wanted; ++i) {
+    pthread_t thread;
+    if (::pthread_create(&thread, nullptr, wait, &gate) != 0) break;
+    running.push_back(thread);
+  }
+  {
+    const std::lock_guard lock(gate.mutex);
+    gate.open = true;
+  }
+  gate.opened.notify_all();
+  for (pthread_t thread : running) ::pthread_join(thread, nullptr);
+  return static_cast<int>(running.size());
+}
+
+StartLimits LimitsNow() {
+  return {.address_space = Finite(RLIMIT_AS),
+          .data = Finite(RLIMIT_DATA),
+          .stack = Finite(RLIMIT_STACK),
+          .free_descriptors = FreeDescriptors(kLeastFreeDescriptors),
+          .startable_threads = StartableThreads(kStartThreads)};
 }
 
 }  // namespace
@@ -108,42 +160,58 @@ QtStart::QtStart(std::string_view unshown, int exit_status) : unshown_(unshown) 
     SayOnStderr(*plan.scale_dropped);
     ::unsetenv("QT_SCALE_FACTOR");
   }
-  if (plan.refused) {
-    SayOnStderr(unshown_ + ": " + *plan.refused);
-    ::_exit(kExitUnshown);
-  }
+  if (plan.refused) Refuse(*plan.refused);
   fallback_is_ours_ = plan.fallback_is_ours;
-  // A display that never answers is a start that failed, not one with no
-  // display to go to: a failure status, the box's own where it has one.
-  display_silent_ = {
-      Line(unshown_ + ": the display did not answer within " + std::to_string(kDisplayWaitSeconds) + " s"),
-      exit_status == kExitDone ? kExitUnshown : exit_status};
-  stuck_ = {Line(unshown_ + ": the start did not end within " + std::to_string(kBuildWaitSeconds) + " s"),
-            kExitUnshown};
 
   active_.store(this);
-  // The bound holds whatever the launcher left: SIGALRM blocked (a mask
-  // survives exec) or ignored.
-  struct sigaction deadline {};
-  deadline.sa_handler = TookTooLong;
-  sigemptyset(&deadline.sa_mask);
-  sigaction(SIGALRM, &deadline, &alarm_action_);
-  sigset_t alarm_only;
-  sigemptyset(&alarm_only);
-  sigaddset(&alarm_only, SIGALRM);
-  pthread_sigmask(SIG_UNBLOCK, &alarm_only, &mask_);
-  alarm_ = ::alarm(kDisplayWaitSeconds);
   messages_ = qInstallMessageHandler(Hold);
+  // A display that never answers is a start that failed, not one with no
+  // display to go to: a failure status, the box's own where it has one.
+  const StartEnding silent{Line(unshown_ + ": the display did not answer within " +
+                                std::to_string(kDisplayWait.count()) + " s"),
+                           exit_status == kExitDone ? kExitUnshown : exit_status};
+  if (const int failed = watch_.Arm(kDisplayWait, [silent] { return silent; })) {
+    Refuse(std::string("no thread can be started: ") + std::strerror(failed));
+  }
+  ReadyPainter();
 }
 
 QtStart::~QtStart() {
+  // From here until the program ends, a display that goes away ends it
+  // with a line of the start's own.
   qInstallMessageHandler(messages_);
-  ::alarm(alarm_);
-  sigaction(SIGALRM, &alarm_action_, nullptr);
-  pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+  SayWhenDisplayLost(Line(unshown_ + ": " + std::string(kDisplayLost)));
   active_.store(nullptr);
   const std::lock_guard lock(held_mutex_);
   for (const Said& said : held_) std::fprintf(stderr, "%s\n", said.line.c_str());
+}
+
+void QtStart::Refuse(const std::string& reason) {
+  SayOnStderr(unshown_ + ": " + reason);
+  ::_exit(kExitUnshown);
+}
+
+void QtStart::ReadyPainter() {
+  // Qt's raster painter shares a large fill out among the threads of the
+  // global pool and waits for every share: a thread it cannot start then
+  // leaves the window waiting for good. One thread, started here and kept
+  // for the whole run, takes every share.
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  pool.setMaxThreadCount(1);
+  pool.setExpiryTimeout(-1);
+  std::size_t said = 0;
+  {
+    const std::lock_guard lock(held_mutex_);
+    said = held_.size();
+  }
+  QSemaphore ran;
+  pool.start([&ran] { ran.release(); });
+  {
+    // Qt tells of a thread it could not start as it tries.
+    const std::lock_guard lock(held_mutex_);
+    if (held_.size() > said) Refuse(Reason(held_.back().message));
+  }
+  ran.acquire();
 }
 
 std::optional<std::string> QtStart::NoDisplay() {
@@ -157,24 +225,21 @@ std::optional<std::string> QtStart::NoDisplay() {
 }
 
 void QtStart::DisplayAnswered() {
-  {
-    // A start stuck from here gives as its reason the last failure Qt told
-    // of on its way, a thread it could not start say; its warnings (a
-    // runtime folder it made up) are no reason. Made before the handler is
-    // given the line: it may not take a lock.
-    const std::lock_guard lock(held_mutex_);
-    const auto said = held_ | std::views::reverse;
-    const auto failure = std::ranges::find(said, QtCriticalMsg, &Said::type);
-    if (failure != said.end()) stuck_.line = Line(unshown_ + ": " + Reason(failure->message));
-  }
-  ::alarm(kBuildWaitSeconds);
-  ending_.store(&stuck_);
+  watch_.Arm(kBuildWait, [this] { return Stuck(); });
 }
 
-void QtStart::TookTooLong(int) {
-  const Ending* cut = active_.load()->ending_.load();
-  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, cut->line.data(), cut->line.size());
-  ::_exit(cut->status);
+StartEnding QtStart::Stuck() {
+  std::string reason = "the start did not end within " + std::to_string(kBuildWait.count()) + " s";
+  // A start stuck gives as its reason the last failure Qt told of on its
+  // way, a thread it could not start say; its warnings (a runtime folder it
+  // made up) are no reason. A thread stuck holding the lock keeps its words.
+  std::unique_lock lock(held_mutex_, std::try_to_lock);
+  if (lock.owns_lock()) {
+    const auto said = held_ | std::views::reverse;
+    const auto failure = std::ranges::find(said, QtCriticalMsg, &Said::type);
+    if (failure != said.end()) reason = Reason(failure->message);
+  }
+  return {Line(unshown_ + ": " + reason), kExitUnshown};
 }
 
 void QtStart::Hold(QtMsgType type, const QMessageLogContext& context, const QString& message) {

@@ -5,8 +5,6 @@
 // A start that cannot go on ends the program with one line on stderr.
 #pragma once
 
-#include <signal.h>
-
 #include <QtGlobal>
 #include <atomic>
 #include <mutex>
@@ -14,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "start/start_watch.h"
 
 namespace vorlane {
 
@@ -24,8 +24,9 @@ inline constexpr int kExitUnshown = 1;
 class QtStart {
  public:
   // Readies the process for Qt: standard streams and the session bus, the
-  // platforms and the scale factor its start plans. Limits too tight for a
-  // window end the program here with a line that says `unshown` and why.
+  // platforms and the scale factor its start plans, the painter's thread.
+  // Limits too tight for a window end the program here with a line that
+  // says `unshown` and why.
   // From here, what Qt says is held back, and a start that gets stuck or
   // that Qt gives up ends the program with such a line and kExitUnshown. A
   // display that accepts the connection and never answers ends it so after
@@ -45,38 +46,31 @@ class QtStart {
   void DisplayAnswered();
 
  private:
-  // How a start that is cut short ends: formatted beforehand, as only write
-  // and _exit are safe in the signal handler.
-  struct Ending {
-    std::string line;
-    int status = 0;
-  };
   struct Said {
     QtMsgType type;
     std::string line, message;
   };
 
-  static void TookTooLong(int);
   static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message);
+  [[noreturn]] void Refuse(const std::string& reason);
+  void ReadyPainter();
+  // How a start stuck after the display answered ends: with the last
+  // failure Qt told of on its way, a thread it could not start say.
+  StartEnding Stuck();
 
-  // The start under way, for the handlers.
+  // The start under way, for the handler.
   static std::atomic<QtStart*> active_;
 
   std::string unshown_;
   bool fallback_is_ours_ = true;
-  Ending display_silent_;  // the display never answered
-  Ending stuck_;           // it did, and the window was never built
-  std::atomic<const Ending*> ending_ = &display_silent_;
 
   // What Qt says, from any of its threads.
   std::mutex held_mutex_;
   std::vector<Said> held_;
 
-  // What the start changed, to be put back.
-  struct sigaction alarm_action_ {};
-  sigset_t mask_{};
-  unsigned alarm_ = 0;
   QtMessageHandler messages_ = nullptr;
+  // Declared last, so called off first: its ending reads what is above.
+  StartWatch watch_;
 };
 
 }  // namespace vorlane
