@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "window/report_view.h"
 
+#include <sys/mman.h>
+
 #include <QAccessibleWidget>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -10,6 +12,8 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <algorithm>
+#include <cstddef>
+#include <new>
 #include <string>
 
 #include "report/display_text.h"
@@ -22,6 +26,24 @@ namespace {
 // Pictures' U+2409 few do, and at 8 points it is a dot or a box), and no
 // Windows-1250 tag byte stands for it.
 constexpr QChar kShownTab(0x2192);
+
+// What Qt's text document takes for a report, about 610 bytes a line and a
+// few a character as measured, with a quarter to spare.
+constexpr std::size_t kDocumentBytesPerLine = 768;
+constexpr std::size_t kDocumentBytesPerByte = 16;
+
+// Qt's text document does not survive an allocation that fails: it crashes
+// inside. The room it will take is asked for first, and given back, so a
+// report too large for the limits on memory fails as any allocation does.
+void HaveRoomFor(const std::string& lines) {
+  const std::size_t size = static_cast<std::size_t>(std::ranges::count(lines, '\n') + 1) * kDocumentBytesPerLine +
+                           lines.size() * kDocumentBytesPerByte;
+  // Counted against the limits on address space and on data alike, and
+  // never touched: it takes no memory.
+  void* room = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) throw std::bad_alloc();
+  ::munmap(room, size);
+}
 
 // The keys that move by words, and which way and how each moves.
 struct WordKey {
@@ -160,6 +182,7 @@ void ReportView::SetReport(const TextView& report) {
   std::string lines;
   AppendDisplayText(lines, report, TabDisplay::Keep);
   if (!lines.empty()) lines.pop_back();
+  HaveRoomFor(lines);
   report_ = QString::fromUtf8(lines.data(), static_cast<qsizetype>(lines.size()));
   QString shown = report_;
   shown.replace(QChar(u'\t'), kShownTab);
