@@ -362,26 +362,6 @@ def case_starts_that_cannot_go_on(display):
         finally:
             silent.close()
 
-    if os.geteuid() == 0:
-        # One process for the user: Qt cannot start a thread of its own, and
-        # waits for it. A user's limit binds users other than root, and
-        # nobody may not reach the build folder: the two files are copied.
-        with tempfile.TemporaryDirectory() as tmp:
-            os.chmod(tmp, 0o755)
-            binary, path = os.path.join(tmp, "vorlane"), os.path.join(tmp, "sample.mp3")
-            shutil.copy(VORLANE, binary)
-            shutil.copy(SAMPLE, path)
-            os.chmod(path, 0o644)
-            what = "one process per user"
-            outcome, process = show_or_end(display, limited("RLIMIT_NPROC", 1), 5, binary=binary, path=path,
-                                           user=65534, group=65534, extra_groups=[])
-            check(outcome == "stuck", "%s: %s" % (what, outcome))
-            line = one_line(process, STUCK_BOUND, 1, what)
-            # Why: what Qt said of the thread it could not start, not the
-            # bound alone.
-            check("Thread creation error" in line, "%s: %r" % (what, line))
-            print("%-36s -> status 1: %s" % (what, line))
-
     if SANITIZED:
         print("ulimit -v rows left out: the sanitizers reserve terabytes of address space")
         return
@@ -417,6 +397,141 @@ def case_starts_that_cannot_go_on(display):
             print("%-36s -> %s" % ("ulimit -v %d KB and above" % limit, outcome))
 
 
+# The least the viewer's start takes, as it checks them: address space,
+# data and stack in KB, free descriptors, threads besides its own.
+FLOORS_KB = {"RLIMIT_AS": 128 * 1024, "RLIMIT_DATA": 48 * 1024, "RLIMIT_STACK": 256}
+LEAST_FREE_DESCRIPTORS = 10
+START_THREADS = 4
+NOBODY = 65534
+
+
+def tasks_of(uid):
+    """The threads of every process of user uid: what a limit on processes
+    counts."""
+    count = 0
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/status" % pid) as f:
+                status = f.read()
+        except OSError:
+            continue
+        if int(re.search(r"^Uid:\s*(\d+)", status, re.M).group(1)) == uid:
+            count += int(re.search(r"^Threads:\s*(\d+)", status, re.M).group(1))
+    return count
+
+
+def descriptors_taken(limit, free):
+    """Run in the child: a limit on descriptors with all but free of the
+    numbers below it taken (the program to be started with close_fds off)."""
+    def take():
+        import resource
+        os.closerange(3, limit)
+        for _ in range(limit - 3 - free):
+            os.set_inheritable(os.open(os.devnull, os.O_RDONLY), True)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+    return take
+
+
+def closes_or_refuses(display, what, preexec, path, **options):
+    """The viewer under preexec's limits: "closed on Escape" once its window
+    is up, or the reason of the one line it ends with, status 1."""
+    outcome, process = show_or_end(display, preexec, 20, path=path, **options)
+    if outcome == "shown":
+        wid = next(iter(display.windows_of(process.pid)))
+        display.activate(wid)
+        display.x("xdotool", "key", "Escape")
+        ends(process, 0, 10, what + ": Escape")
+        return "closed on Escape"
+    check(outcome == "ended", "%s: neither shown nor ended" % what)
+    line = one_line(process, 1, 1, what)
+    check(line.startswith(UNSHOWN + path + ": "), "%s: %r" % (what, line))
+    return line[len(UNSHOWN + path) + 2:]
+
+
+def case_limits_at_their_floors(display):
+    # Just below each floor the viewer says why in one line, status 1; at it
+    # and just above, the window with a large report comes up and answers:
+    # Qt's painter never waits on a thread it could not start, nor Qt on a
+    # descriptor it could not open, nor does fontconfig crash.
+    if SANITIZED:
+        print("left out: the sanitizers reserve terabytes of address space and need descriptors and stack")
+        return
+    with tempfile.TemporaryDirectory() as tmp:
+        os.chmod(tmp, 0o755)
+        # Readable by nobody, whose limit on processes binds.
+        binary, path = os.path.join(tmp, "vorlane"), os.path.join(tmp, "large.mp3")
+        shutil.copy(VORLANE, binary)
+        with open(path, "wb") as f:
+            f.write(twelve_big_frames())
+        os.chmod(path, 0o644)
+        rows = []
+        for name, floor in FLOORS_KB.items():
+            rows += [("%s %d KB" % (name, kb), limited(name, kb * 1024), {}, kb >= floor)
+                     for kb in (floor - 1, floor, floor + 1)]
+        # A limit far above the descriptors open, and most of them taken.
+        limit = 200
+        rows += [("RLIMIT_NOFILE %d, %d free" % (limit, free), descriptors_taken(limit, free),
+                  {"close_fds": False}, free >= LEAST_FREE_DESCRIPTORS)
+                 for free in (LEAST_FREE_DESCRIPTORS - 1, LEAST_FREE_DESCRIPTORS, LEAST_FREE_DESCRIPTORS + 1)]
+        if os.geteuid() == 0:
+            # The user's processes and threads, the viewer's own thread and
+            # the ones its start needs.
+            least = tasks_of(NOBODY) + 1 + START_THREADS
+            rows += [("RLIMIT_NPROC %d for nobody" % n, limited("RLIMIT_NPROC", n),
+                      {"user": NOBODY, "group": NOBODY, "extra_groups": []}, n >= least)
+                     for n in (least - 1, least, least + 1)]
+        for what, preexec, options, shown in rows:
+            said = closes_or_refuses(display, what, preexec, path, binary=binary, **options)
+            print("%-36s -> %s" % (what, said))
+            check((said == "closed on Escape") == shown, "%s: %s" % (what, said))
+
+
+SIGALRM_BIT = 1 << (signal.SIGALRM - 1)
+
+
+def case_alarm_left_as_it_was(display):
+    # A launcher that blocks SIGALRM and sets an alarm: the viewer outlives
+    # it as any program does, and every thread of it keeps SIGALRM blocked
+    # and pending.
+    def blocked_alarm():
+        signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGALRM})
+        signal.alarm(1)
+    process, wid = started(display, [SAMPLE], CAPTION, preexec_fn=blocked_alarm)
+    holds(lambda: process.poll() is None, 3, "ended by the alarm: status %s" % process.poll())
+    for task in os.listdir("/proc/%d/task" % process.pid):
+        with open("/proc/%d/task/%s/status" % (process.pid, task)) as f:
+            status = f.read()
+        blocked = int(re.search(r"^SigBlk:\s*([0-9a-f]+)", status, re.M).group(1), 16)
+        check(blocked & SIGALRM_BIT, "thread %s: SIGALRM not blocked" % task)
+        pending = int(re.search(r"^ShdPnd:\s*([0-9a-f]+)", status, re.M).group(1), 16)
+        check(pending & SIGALRM_BIT, "thread %s: the alarm is not pending" % task)
+    display.activate(wid)
+    display.x("xdotool", "key", "Escape")
+    ends(process, 0, 10, "Escape")
+
+
+def case_display_lost(display):
+    # The X server gone under the window: the one line, status 1, whatever
+    # Qt and Xlib would say, and however the race between them goes.
+    runtime = tempfile.TemporaryDirectory()
+    # Qt's warning of a runtime folder it made up is passed on as the window
+    # comes up.
+    os.chmod(runtime.name, 0o700)
+    for run in range(5):
+        lost = display if run == 0 else Display(window_manager=None)
+        try:
+            process = lost.start(VORLANE, SAMPLE, env={"XDG_RUNTIME_DIR": runtime.name})
+            lost.mapped_window(CAPTION)
+            lost.xvfb.kill()
+            lost.xvfb.wait()
+            line = one_line(process, 10, 1, "run %d" % run)
+            check(line == UNSHOWN + SAMPLE + ": the connection to the display broke", "run %d: %r" % (run, line))
+        finally:
+            if lost is not display:
+                lost.close()
+    runtime.cleanup()
+
+
 def case_unusable_scale_factor(display):
     # Qt shows nothing, or a window too small or too large to read, for
     # these; the viewer is shown unscaled, and says so with the value's
@@ -424,7 +539,7 @@ def case_unusable_scale_factor(display):
     unscaled = None
     for factor, said in (("1", None), ("0", "0"), ("nan", "nan"), ("-1", "-1"), ("1e300", "1e300"),
                          ("1e-300", "1e-300"), ("0.0001", "0.0001"), ("0.01", "0.01"), ("0.9", "0.9"),
-                         ("100000", "100000"), ("\x1b[31m", "\u241b[31m"), ("2", None)):
+                         ("100000", "100000"), ("\x1b[31m", "\u241b[31m"), ("0x2", "0x2"), ("2", None)):
         process, wid = started(display, [SAMPLE], CAPTION, env=dict(display.env, QT_SCALE_FACTOR=factor))
         _, _, w, h, _ = display.geometry(wid)
         unscaled = unscaled or (w, h)
