@@ -30,8 +30,9 @@ struct StartEnvironment {
 // line of their own, or the window is left waiting on the display.
 inline constexpr int kLeastFreeDescriptors = 10;
 // Threads a start needs at once besides the main one: its own watch, Qt's
-// display reader, its D-Bus thread and the painter's helper.
-inline constexpr int kStartThreads = 4;
+// display readers (one on X, two on Wayland), its D-Bus thread and the
+// painter's helper.
+inline constexpr int kStartThreads = 5;
 
 // What the process may still take. Nothing: more than a start can use up.
 struct StartLimits {

@@ -401,7 +401,7 @@ def case_starts_that_cannot_go_on(display):
 # data and stack in KB, free descriptors, threads besides its own.
 FLOORS_KB = {"RLIMIT_AS": 128 * 1024, "RLIMIT_DATA": 48 * 1024, "RLIMIT_STACK": 256}
 LEAST_FREE_DESCRIPTORS = 10
-START_THREADS = 4
+START_THREADS = 5
 NOBODY = 65534
 
 
