@@ -5,6 +5,7 @@
 // fails as GNU tools' does: the first write that fails ends the run with the
 // reason.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -20,6 +22,7 @@
 #include <string_view>
 
 #include "cli/in_order.h"
+#include "cli/locale_text.h"
 #include "cli/name_list.h"
 #include "cli/write_all.h"
 #include "report/build_report.h"
@@ -52,10 +55,17 @@ constexpr std::size_t kBatchBytes = 256 * 1024;
 // A report's storage larger than this is not kept for the next file.
 constexpr std::size_t kKeptReport = 4096;
 
+// Blocks from this size up are mapped for themselves and unmapped when
+// freed. Set, it stays: glibc would raise it to the largest block freed, and
+// a large report's room would stay in the heap after it, where the next
+// file under a limit on memory cannot have it.
+constexpr int kMappedBlocks = 128 * 1024;
+
 constexpr std::string_view kProgram = "vorlane-report";
 constexpr std::string_view kWriteError = "write error";
 constexpr std::string_view kOutOfMemory = "out of memory";
 constexpr std::string_view kEmptyName = "invalid zero-length file name";
+constexpr std::string_view kUnshownName = "(a file name with no room to show it)";
 constexpr std::string_view kListOption = "--files0-from";
 constexpr std::string_view kStdinList = "-";
 constexpr std::string_view kTerminated = "terminate called without an active exception";
@@ -141,6 +151,8 @@ struct Scanner {
   vorlane::PosixTagFile file;
   vorlane::TextView view;
   std::string path;  // the path, ended by a zero byte for the system
+  vorlane::LocaleText charset;
+  std::string shown;  // a report shown, before it is in the locale's set
 };
 
 // A FILE as taken: a command line's is not copied, so that taking it cannot
@@ -168,9 +180,21 @@ void AppendReport(Scanner& scanner, std::string_view path, Form form, std::strin
   vorlane::BuildReport(scanner.view, scanner.state, path);
   if (form == Form::Raw) {
     text += scanner.view.Text();
-  } else {
+  } else if (scanner.charset.Utf8()) {
     vorlane::AppendDisplayText(text, scanner.view, vorlane::TabDisplay::Keep);
+  } else {
+    scanner.shown.clear();
+    vorlane::AppendDisplayText(scanner.shown, scanner.view, vorlane::TabDisplay::Keep);
+    scanner.charset.Append(text, scanner.shown);
   }
+}
+
+// The room a large report took in `scanner` is given back: under a limit on
+// memory the next file may need it, on this thread or another.
+void GiveBack(Scanner& scanner) {
+  scanner.state = {};
+  scanner.view = {};
+  scanner.shown = {};
 }
 
 // Scans `path` and makes its report, or its failure, in `form`; returns the
@@ -188,9 +212,11 @@ std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, bool 
     }
     if (!outcome.failure) {
       AppendReport(scanner, path, form, outcome.text);
+      if (outcome.text.size() > kKeptReport) GiveBack(scanner);
       return outcome.text.size();
     }
   } catch (const std::bad_alloc&) {
+    GiveBack(scanner);
     // Another thread may have the memory this one has not: see Crowded.
     if (!alone) throw;
     // A hostile file's sizes may ask for more than there is; the next file
@@ -337,7 +363,20 @@ int Run(int argc, char** argv) {
     Print(out);
     out.clear();
   };
+  // Text that does not fit the room left is written after what is before
+  // it, and a report larger than the whole room from where it is: growing
+  // the buffer would take memory that the scanning threads may need, and
+  // fail, and end the run.
+  const auto put = [&](std::string_view text) {
+    if (text.size() > out.capacity() - out.size()) {
+      hand_over();
+      if (text.size() > out.capacity()) return Print(text);
+    }
+    out += text;
+  };
   const Form shown = form.value_or(Form::Text);
+  // The lines on stderr go to a terminal too.
+  vorlane::LocaleText charset;
   const bool listed = source.list.has_value();
   Arguments files(argc, argv);
   std::optional<vorlane::NameList> names;
@@ -364,16 +403,25 @@ int Run(int argc, char** argv) {
         ++source.place;
         if (outcome.failure) {
           status = kExitFailure;
-          out += outcome.text;
+          put(outcome.text);
           hand_over();  // the line on stderr comes after what was before it
           // A name that cannot be shown is named by its place in the list.
-          const std::string what = listed && path.empty()
-                                       ? vorlane::DisplayFileName(*source.list) + ":" + std::to_string(source.place)
-                                       : vorlane::DisplayFileName(path);
-          Say(what, *outcome.failure);
+          std::string said;
+          try {
+            const std::string what = listed && path.empty() ? vorlane::DisplayFileName(*source.list) + ":" +
+                                                                  std::to_string(source.place)
+                                                            : vorlane::DisplayFileName(path);
+            charset.Append(said, what);
+          } catch (const std::bad_alloc&) {
+            // No room to show the name: the line goes out all the same, the
+            // name as given where it needs no showing.
+            said.clear();
+          }
+          const bool plain = vorlane::PrintableAsciiRun(path, 0) == path.size() && !path.empty();
+          Say(!said.empty() ? std::string_view(said) : plain ? path : kUnshownName, *outcome.failure);
         } else {
-          if (shown != Form::Json && printed) out += '\n';
-          out += outcome.text;
+          if (shown != Form::Json && printed) put("\n");
+          put(outcome.text);
           printed = true;
           if (terminal || out.size() >= kOutputBuffer / 2) hand_over();
         }
@@ -411,6 +459,9 @@ std::terminate_handler runtime_terminate = nullptr;
 
 int main(int argc, char** argv) {
   runtime_terminate = std::set_terminate(NoExceptionToReport);
+  // The locale's character set, for text; numbers and messages stay C's.
+  std::setlocale(LC_CTYPE, "");
+  ::mallopt(M_MMAP_THRESHOLD, kMappedBlocks);
   try {
     return Run(argc, argv);
   } catch (const WriteFailed& failed) {

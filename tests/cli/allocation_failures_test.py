@@ -3,8 +3,9 @@
 """`vorlane-report` when memory runs out: each allocation of a run is made
 to fail in turn (one per run). A file whose report could not be made, on
 the writing thread alone, is said to be "out of memory", on stderr and in --json's "error", and the other
-files are reported; a failure outside any one file's report ends the run
-with "vorlane-report: out of memory". Never a crash, a hang, or an
+files are reported; a failure outside any one file's report (the run's own
+buffers, before the first file) ends the run with "vorlane-report: out of
+memory". Never a crash, a hang, or an
 allocation failure taken for a broken file.
 
 Usage: allocation_failures_test.py VORLANE_REPORT_FAILING_ALLOCATOR SOURCE_DIR"""
@@ -76,8 +77,9 @@ def sweep(form, count, step=1):
 
 def main():
     for form in ([], ["--json"], ["--raw"]):
+        # One file: the writer copies no report, so only its own is lost.
         seen = sweep(form, 1)
-        check(seen == {"file", "run"}, "%s: failures seen: %s" % (form, seen))
+        check(seen == {"file"}, "%s: failures seen: %s" % (form, seen))
     # On several threads (more than one batch of files): which allocation is
     # whose differs from run to run. Each file allocates a few times. A file
     # whose allocation fails on a scanning thread is handed back to the

@@ -5,6 +5,9 @@
 # tests/badinput's.
 # Usage: cli_test.sh VORLANE_REPORT SAMPLE_MP3 VERSION
 set -u
+# The report's text is in the locale's character set: UTF-8 here, whatever
+# the tests run under.
+export LC_ALL=C.UTF-8
 bin=$1
 sample=$2
 version=$3

@@ -85,6 +85,66 @@ def thread_start_bands(least):
     return [kb for k in range(1, threads + 1) for kb in range(least + k * stack - 1024, least + k * stack + 1024, 20)]
 
 
+def large_report():
+    """A file whose report is about 786 KB: twelve text frames of 65,534
+    characters, each field a letter of its own."""
+    sys.path.insert(0, os.path.join(SOURCE, "samples"))
+    from id3_bytes import AUDIO_FRAME, V2_HEADER, frame
+    ids = b"TRCK TENC WXXX TCOP TOPE TCOM TCON COMM TYER TALB TPE1 TIT2".split()
+    return V2_HEADER + b"".join(frame(i, b"\0" + bytes([65 + k]) * 65533) for k, i in enumerate(ids)) + AUDIO_FRAME
+
+
+# The lines that end a run as a whole.
+RUN_ENDS = ("vorlane-report: out of memory", "vorlane-report: terminate called without an active exception")
+
+
+def lost_reports(got):
+    """Whether the run left a file unreported without a line of its own: a
+    run may end as a whole only before its first report."""
+    lines = got.stderr.decode(errors="replace").splitlines()
+    if not got.stdout and len(lines) == 1 and (got.returncode == 127 or lines[0] in RUN_ENDS):
+        return False  # nothing could start, and the loader or the program said so
+    return any(line in RUN_ENDS or not line.endswith(": out of memory") for line in lines)
+
+
+def large_reports(binary, work):
+    """Large reports under limits on address space: a failure costs at most
+    the report of the file at hand, and a report's room is given back before
+    the next file."""
+    path = os.path.join(work, "large.mp3")
+    with open(path, "wb") as f:
+        f.write(large_report())
+    os.chmod(path, 0o644)
+    # Enough files for every scanning thread, and a small one among them.
+    files = [path] * 40 + [os.path.join(SOURCE, "samples", "sample.mp3")] + [path] * 30
+    for form in ([], ["--json"]):
+        name = " ".join(form) or "text"
+        want = run(binary, form, files)
+        check(want.returncode == 0 and not want.stderr, "%s, large reports without limits: status %d"
+              % (name, want.returncode))
+        least = least_limit(binary, form, files, want)
+        lost, differ = [], []
+        for kb in range(least - 4096, least + 12 * 1024, 512):
+            got = run(binary, form, files, address_space(kb))
+            if lost_reports(got):
+                lost.append("%d: %s" % (kb, got.stderr.decode(errors="replace")[-100:].strip()))
+            if kb >= least and not same(got, want):
+                differ.append("%d: status %d" % (kb, got.returncode))
+        check(not lost, "%s, large reports: reports lost: %s" % (name, "; ".join(lost[:5])))
+        check(not differ, "%s, large reports above ulimit -v %d: %s" % (name, least, "; ".join(differ[:5])))
+        print("%-8s %-40s %s" % (name, "large reports, ulimit -v %d to %d" % (least - 4096, least + 12 * 1024),
+                                 "as without limits from %d, each failure the file's own" % least
+                                 if not lost and not differ else "FAILS"))
+    # Two large files: where the first reports, so does the second.
+    given_back = []
+    for kb in range(6 * 1024, 16 * 1024, 128):
+        got = run(binary, ["--json"], [path, path], address_space(kb))
+        reported = [b'"error"' not in line for line in got.stdout.splitlines()]
+        if reported[:1] == [True] and reported != [True, True]:
+            given_back.append("%d: %r" % (kb, got.stderr[-100:]))
+    check(not given_back, "the second of two large files fails where the first reported: %s" % given_back[:3])
+
+
 def main():
     work = tempfile.mkdtemp()
     try:
@@ -95,6 +155,8 @@ def main():
         files = mixed_files(SOURCE, work, 300)
         if len(os.sched_getaffinity(0)) < 2:
             print("note: one CPU, so even the runs without limits scan on one thread")
+        if not SANITIZED:
+            large_reports(binary, work)
         for form in ([], ["--json"]):
             name = " ".join(form) or "text"
             want = run(binary, form, files)
