@@ -164,13 +164,13 @@ void AppendReport(Scanner& scanner, std::string_view path, Form form, std::strin
     text += '\n';
     return;
   }
+  if (form == Form::Text) {
+    vorlane::AppendShownReport(text, scanner.state, path, vorlane::TabDisplay::Keep);
+    return;
+  }
   scanner.view.Clear();
   vorlane::BuildReport(scanner.view, scanner.state, path);
-  if (form == Form::Raw) {
-    text += scanner.view.Text();
-  } else {
-    vorlane::AppendDisplayText(text, scanner.view, vorlane::TabDisplay::Keep);
-  }
+  text += scanner.view.Text();
 }
 
 // Scans `path` and makes its report, or its failure, in `form`; returns the

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "report/build_report.h"
 
+#include <algorithm>
 #include <iterator>
 #include <span>
 #include <string>
 
+#include "report/display_text.h"
 #include "report/genre_names.h"
 #include "scan/byte_text.h"
 #include "scan/v1_record.h"
@@ -91,15 +93,114 @@ ShownBlock ShowBlock(std::span<const FieldLine> table, const TagState& state) {
   return block;
 }
 
-// A block's strings, each followed by the line break the view puts after
-// every string it is given. The title's string ends in a line break of its
-// own: the empty line under it.
-void AppendBlock(std::string& text, std::string_view title, const ShownBlock& block) {
-  text.append(title).append(kLineBreak).append(kLineBreak);
-  for (const ShownField& field : block) {
-    AppendShownLine(text, field);
-    text += kLineBreak;
+constexpr bool IsPlain(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+constexpr bool AllPlain(std::span<const FieldLine> table) {
+  return std::ranges::all_of(table, [](const FieldLine& f) { return IsPlain(f.label); });
+}
+static_assert(AllPlain(kV1Lines) && AllPlain(kV2Lines) && IsPlain(kV1BlockTitle) && IsPlain(kV2BlockTitle) &&
+              IsPlain(kFooterNotice) && IsPlain(kFooterWeb));
+// The text ends in the web address: the final Trim has nothing to take at
+// the end, only at the start.
+static_assert(!IsBlank(kFooterWeb.back()));
+
+constexpr std::string_view kSpaces = "                        ";
+static_assert(kSpaces.size() >= kCommentMoreIndent && IsPlain(kSpaces));
+constexpr bool IndentsFit(std::span<const FieldLine> table) {
+  return std::ranges::all_of(table, [](const FieldLine& f) { return f.indent <= kSpaces.size(); });
+}
+static_assert(IndentsFit(kV1Lines) && IndentsFit(kV2Lines));
+
+// The report's strings, written into `out` (a TextView or a ShownText) as
+// the view would hold them once trimmed: what the Trim would take at the
+// start is never written.
+template <class Out>
+class ReportWriter {
+ public:
+  ReportWriter(Out& out, bool started) : out_(out), started_(started) {}
+
+  void Put(std::string_view bytes, TextSource source) {
+    if (Started(bytes)) out_.Put(bytes, source);
   }
+  void Plain(std::string_view text) {
+    if (!Started(text)) return;
+    if constexpr (requires { out_.PutPlain(text); }) {
+      out_.PutPlain(text);
+    } else {
+      out_.Put(text);
+    }
+  }
+  void Break() {
+    if (started_) out_.Break();
+  }
+
+  // A block's strings, each followed by the line break the view puts after
+  // every string it is given. The title's string ends in a line break of
+  // its own: the empty line under it.
+  void Block(std::string_view title, const ShownBlock& block) {
+    Plain(title);
+    Break();
+    Break();
+    for (const ShownField& field : block) {
+      Field(field);
+      Break();
+    }
+  }
+
+  // Indent, label and value; a comment's further pieces start lines of
+  // their own under the first.
+  void Field(const ShownField& field) {
+    Plain(kSpaces.substr(0, field.indent));
+    Plain(field.label);
+    ForEachValuePart(field, [&](std::string_view part, bool first) {
+      if (!first) {
+        Break();
+        Plain(kSpaces.substr(0, kCommentMoreIndent));
+      }
+      Put(part, TextSource::Tag);
+    });
+  }
+
+ private:
+  // Drops what the Trim would take from the start of the text; whether
+  // anything of `text` is left to write.
+  bool Started(std::string_view& text) {
+    if (!started_) {
+      text = text.substr(std::min(text.size(), static_cast<std::size_t>(
+                                                    std::ranges::find_if_not(text, IsBlank) - text.begin())));
+      started_ = !text.empty();
+    }
+    return !text.empty();
+  }
+
+  Out& out_;
+  bool started_;
+};
+
+// The report as the view's strings, in order, described once for every
+// form it is written in.
+template <class Out>
+void WriteReport(ReportWriter<Out>& w, const TagState& state, std::string_view path) {
+  // The path and a line break, one string: cut at a zero byte, it loses
+  // the line break too.
+  const std::string_view name = CutAtZero(path);
+  w.Put(name, TextSource::Desktop);
+  if (name.size() == path.size()) w.Break();
+  w.Break();
+
+  const ShownTags tags = ShowTags(state);
+  if (tags.v1) w.Block(kV1BlockTitle, *tags.v1);
+  if (tags.v2) {
+    if (tags.v1) w.Break();  // an empty string: the line between the blocks
+    w.Block(kV2BlockTitle, *tags.v2);
+  }
+  // Two empty lines, then the notice and the web address.
+  w.Break();
+  w.Break();
+  w.Plain(kFooterNotice);
+  w.Break();
+  w.Plain(kFooterWeb);
 }
 
 }  // namespace
@@ -112,39 +213,18 @@ ShownTags ShowTags(const TagState& state) {
   return tags;
 }
 
-void AppendShownLine(std::string& out, const ShownField& field) {
-  out.append(field.indent, ' ');
-  out += field.label;
-  ForEachValuePart(field, [&](std::string_view part, bool first) {
-    if (!first) {
-      out += kLineBreak;
-      out.append(kCommentMoreIndent, ' ');
-    }
-    out += part;
-  });
+void BuildReport(TextView& view, const TagState& state, std::string_view path) {
+  // Text already in the view is kept and takes part in the final Trim.
+  ReportWriter<TextView> writer(view, !Trim(view.Text()).empty());
+  WriteReport(writer, state, path);
+  view.TrimText();
 }
 
-void BuildReport(TextView& view, const TagState& state, std::string_view path) {
-  // Composed in room the view keeps from file to file. Not a thread's own:
-  // under a limit on memory its destructor could not be registered.
-  std::string& text = view.ComposeRoom();
-  text.assign(path);
-  text += kLineBreak;
-  view.Append(text, TextSource::Desktop);
-
-  // The strings after the path go to the view as one: none holds a zero
-  // byte (every value is cut at its first), so the view cuts nothing.
-  text.clear();
-  const ShownTags tags = ShowTags(state);
-  if (tags.v1) AppendBlock(text, kV1BlockTitle, *tags.v1);
-  if (tags.v2) {
-    if (tags.v1) text += kLineBreak;  // an empty string: the line between the blocks
-    AppendBlock(text, kV2BlockTitle, *tags.v2);
-  }
-  // Two empty lines, then the notice and the web address.
-  text.append(kLineBreak).append(kLineBreak).append(kFooterNotice).append(kLineBreak).append(kFooterWeb);
-  view.Append(text);
-  view.TrimText();
+void AppendShownReport(std::string& out, const TagState& state, std::string_view path, TabDisplay tabs) {
+  ShownText shown(out, tabs);
+  ReportWriter<ShownText> writer(shown, false);
+  WriteReport(writer, state, path);
+  shown.Break();
 }
 
 }  // namespace vorlane

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/display_text.h"
 #include "report/text_view.h"
 #include "scan/byte_text.h"
 #include "scan/zajed.h"
@@ -59,6 +60,10 @@ ShownTags ShowTags(const TagState& state);
 
 void BuildReport(TextView& view, const TagState& state, std::string_view path);
 
+// The report's lines as a person sees them (DisplayLines of the view
+// BuildReport fills), each followed by "\n", written in one pass.
+void AppendShownReport(std::string& out, const TagState& state, std::string_view path, TabDisplay tabs);
+
 // Calls piece(text) for each of the comment's lines: up to the first zero
 // byte, split at CR, LF or CR LF; an empty rest after the last line end is
 // not a line.
@@ -92,9 +97,5 @@ void ForEachValuePart(const ShownField& field, Part part) {
     first = false;
   });
 }
-
-// The string the report appends for a field: indent, label and value; a
-// comment's further pieces start lines of their own (CR LF) under the first.
-void AppendShownLine(std::string& out, const ShownField& field);
 
 }  // namespace vorlane
