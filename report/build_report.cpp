@@ -25,8 +25,8 @@ using Source = std::string_view (*)(const TagState&);
 
 struct FieldLine {
   std::string_view key;
-  std::size_t indent;  // spaces; the counts line the labels up by eye in a proportional font
-  std::string_view label;
+  std::size_t indent;     // spaces; the counts line the labels up by eye in a proportional font
+  std::string_view lead;  // the indent, then the label
   Shown shown;
   Source source;
 };
@@ -40,46 +40,46 @@ template <ByteString TagState::*Field>
 std::string_view V2Stored(const TagState& s) { return s.*Field; }
 
 constexpr FieldLine kV1Lines[] = {
-    {"title", 9, "Title: ", Shown::Trimmed, &V1Area<kV1Title>},
-    {"artist", 8, "Artist: ", Shown::Trimmed, &V1Area<kV1Artist>},
-    {"album", 6, "Album: ", Shown::Trimmed, &V1Area<kV1Album>},
-    {"year", 8, "Year: ", Shown::Trimmed, &V1Area<kV1Year>},
-    {"genre", 6, "Genre: ", Shown::Trimmed, &V1Genre},
+    {"title", 9, "         Title: ", Shown::Trimmed, &V1Area<kV1Title>},
+    {"artist", 8, "        Artist: ", Shown::Trimmed, &V1Area<kV1Artist>},
+    {"album", 6, "      Album: ", Shown::Trimmed, &V1Area<kV1Album>},
+    {"year", 8, "        Year: ", Shown::Trimmed, &V1Area<kV1Year>},
+    {"genre", 6, "      Genre: ", Shown::Trimmed, &V1Genre},
     // Not trimmed, so trailing spaces of the field stay.
     {"comment", 0, " Comment: ", Shown::AsStored, &V1Area<kV1Comment>},
 };
 
 constexpr FieldLine kV2Lines[] = {
-    {"title", 14, "Title: ", Shown::Trimmed, &V2Trimmed<&TagState::Title>},
-    {"artist", 13, "Artist: ", Shown::Trimmed, &V2Trimmed<&TagState::Artist>},
-    {"album", 11, "Album: ", Shown::Trimmed, &V2Trimmed<&TagState::Album>},
-    {"year", 13, "Year: ", Shown::Trimmed, &V2Trimmed<&TagState::Year>},
-    {"genre", 11, "Genre: ", Shown::Trimmed, &V2Trimmed<&TagState::Genre>},
-    {"comment", 6, "Comment: ", Shown::Pieces, &V2Stored<&TagState::Comment>},
-    {"composer", 5, "Composer: ", Shown::AsStored, &V2Stored<&TagState::Composer>},
-    {"orig_artist", 5, "Orig. Artist: ", Shown::AsStored, &V2Stored<&TagState::OrigArtist>},
-    {"copyright", 6, "Copyright: ", Shown::AsStored, &V2Stored<&TagState::Copyright>},
-    {"url", 13, "URL: ", Shown::AsStored, &V2Stored<&TagState::URL>},
-    {"encoded_by", 1, "Encoded by: ", Shown::AsStored, &V2Stored<&TagState::EncodedBy>},
-    {"track", 11, "Track: ", Shown::AsStored, &V2Stored<&TagState::Track>},
+    {"title", 14, "              Title: ", Shown::Trimmed, &V2Trimmed<&TagState::Title>},
+    {"artist", 13, "             Artist: ", Shown::Trimmed, &V2Trimmed<&TagState::Artist>},
+    {"album", 11, "           Album: ", Shown::Trimmed, &V2Trimmed<&TagState::Album>},
+    {"year", 13, "             Year: ", Shown::Trimmed, &V2Trimmed<&TagState::Year>},
+    {"genre", 11, "           Genre: ", Shown::Trimmed, &V2Trimmed<&TagState::Genre>},
+    {"comment", 6, "      Comment: ", Shown::Pieces, &V2Stored<&TagState::Comment>},
+    {"composer", 5, "     Composer: ", Shown::AsStored, &V2Stored<&TagState::Composer>},
+    {"orig_artist", 5, "     Orig. Artist: ", Shown::AsStored, &V2Stored<&TagState::OrigArtist>},
+    {"copyright", 6, "      Copyright: ", Shown::AsStored, &V2Stored<&TagState::Copyright>},
+    {"url", 13, "             URL: ", Shown::AsStored, &V2Stored<&TagState::URL>},
+    {"encoded_by", 1, " Encoded by: ", Shown::AsStored, &V2Stored<&TagState::EncodedBy>},
+    {"track", 11, "           Track: ", Shown::AsStored, &V2Stored<&TagState::Track>},
 };
 constexpr std::size_t kCommentMoreIndent = 23;
 
 constexpr std::string_view kV1BlockTitle = " ID3v1:";
 constexpr std::string_view kV2BlockTitle = " ID3v2:";
 
-// Every label begins with a printable character and holds no zero byte, so
-// a line's Trim never reaches past its label and the cut at a zero byte
-// never falls inside it: the shown line is worked out from the label and
-// the source apart.
+// Every label holds a byte above 32 and no zero byte, so a line's Trim
+// never reaches past its label and the cut at a zero byte never falls
+// inside it: the shown line is worked out from the label and the source
+// apart.
 ShownField Show(const FieldLine& f, const TagState& state) {
   const std::string_view source = f.source(state);
-  ShownField shown{f.key, f.indent, f.label, source, f.shown == Shown::Pieces};
+  ShownField shown{f.key, f.lead, source, f.shown == Shown::Pieces};
   if (f.shown == Shown::Trimmed) {
     // Trim(label + source): the label keeps its last space only when some of
     // the source is left after the trim.
     shown.value = TrimEnd(source);
-    if (shown.value.empty()) shown.label = TrimEnd(f.label);
+    if (shown.value.empty()) shown.lead = TrimEnd(f.lead);
   }
   shown.value = CutAtZero(shown.value);
   return shown;
@@ -87,17 +87,18 @@ ShownField Show(const FieldLine& f, const TagState& state) {
 
 static_assert(std::size(kV1Lines) <= ShownBlock::kMostFields && std::size(kV2Lines) <= ShownBlock::kMostFields);
 
-ShownBlock ShowBlock(std::span<const FieldLine> table, const TagState& state) {
-  ShownBlock block;
+void ShowBlock(ShownBlock& block, std::span<const FieldLine> table, const TagState& state) {
   for (const FieldLine& f : table) block.push_back(Show(f, state));
-  return block;
 }
 
 constexpr bool IsPlain(std::string_view text) {
   return std::ranges::all_of(text, [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 constexpr bool AllPlain(std::span<const FieldLine> table) {
-  return std::ranges::all_of(table, [](const FieldLine& f) { return IsPlain(f.label); });
+  return std::ranges::all_of(table, [](const FieldLine& f) {
+    return IsPlain(f.lead) && f.lead.find_first_not_of(' ') >= f.indent &&
+           f.lead.find_first_not_of(' ', f.indent) != std::string_view::npos;
+  });
 }
 static_assert(AllPlain(kV1Lines) && AllPlain(kV2Lines) && IsPlain(kV1BlockTitle) && IsPlain(kV2BlockTitle) &&
               IsPlain(kFooterNotice) && IsPlain(kFooterWeb));
@@ -105,12 +106,8 @@ static_assert(AllPlain(kV1Lines) && AllPlain(kV2Lines) && IsPlain(kV1BlockTitle)
 // the end, only at the start.
 static_assert(!IsBlank(kFooterWeb.back()));
 
-constexpr std::string_view kSpaces = "                        ";
-static_assert(kSpaces.size() >= kCommentMoreIndent && IsPlain(kSpaces));
-constexpr bool IndentsFit(std::span<const FieldLine> table) {
-  return std::ranges::all_of(table, [](const FieldLine& f) { return f.indent <= kSpaces.size(); });
-}
-static_assert(IndentsFit(kV1Lines) && IndentsFit(kV2Lines));
+constexpr std::string_view kCommentMoreLead = "                       ";
+static_assert(kCommentMoreLead.size() == kCommentMoreIndent);
 
 // The report's strings, written into `out` (a TextView or a ShownText) as
 // the view would hold them once trimmed: what the Trim would take at the
@@ -151,12 +148,11 @@ class ReportWriter {
   // Indent, label and value; a comment's further pieces start lines of
   // their own under the first.
   void Field(const ShownField& field) {
-    Plain(kSpaces.substr(0, field.indent));
-    Plain(field.label);
+    Plain(field.lead);
     ForEachValuePart(field, [&](std::string_view part, bool first) {
       if (!first) {
         Break();
-        Plain(kSpaces.substr(0, kCommentMoreIndent));
+        Plain(kCommentMoreLead);
       }
       Put(part, TextSource::Tag);
     });
@@ -207,8 +203,8 @@ void WriteReport(ReportWriter<Out>& w, const TagState& state, std::string_view p
 
 ShownTags ShowTags(const TagState& state) {
   ShownTags tags;
-  if (HasV1Marker(state)) tags.v1 = ShowBlock(kV1Lines, state);
-  if (state.HasV2) tags.v2 = ShowBlock(kV2Lines, state);
+  if (HasV1Marker(state)) ShowBlock(tags.v1.emplace(), kV1Lines, state);
+  if (state.HasV2) ShowBlock(tags.v2.emplace(), kV2Lines, state);
   tags.v1_genre_number = V1GenreNumber(state);
   return tags;
 }

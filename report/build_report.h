@@ -25,8 +25,8 @@ inline constexpr std::string_view kFooterWeb = "https://vorlane.example.org/";
 // TagState it was shown from and into the report's fixed texts.
 struct ShownField {
   std::string_view key;    // the field's name for scripts
-  std::size_t indent = 0;  // spaces before the label
-  std::string_view label;  // as shown: a trimmed line without a value loses the label's last space
+  std::string_view lead;   // the indent, then the label as shown: a trimmed line
+                           // without a value loses the label's last space
   std::string_view value;  // the bytes after the label, up to the first zero byte
   bool pieces = false;     // the comment: each CommentPiece of the value on a line of its own
 };
