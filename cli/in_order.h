@@ -84,9 +84,16 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
   };
   const unsigned most_threads = std::max(limits.threads, limits.most_threads);
   std::vector<Batch> ring(most_threads * limits.batches);
+  // The batches free to take into, the one freed last on top: a run on
+  // few threads keeps using the few batches it has filled. And the batches
+  // taken, in the order taken.
+  std::vector<Batch*> free_batches;
+  std::vector<Batch*> order(ring.size());
+  free_batches.reserve(ring.size());
   for (Batch& b : ring) {
     b.items.resize(limits.batch);
     b.slots.resize(limits.batch);
+    free_batches.push_back(&b);
   }
   std::mutex lock;
   std::condition_variable_any done;   // the next batch to emit may be done
@@ -108,8 +115,9 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
           std::unique_lock guard(lock);
           const bool free = freed.wait(guard, stopping, [&] { return all_taken || taken < emitted + ahead; });
           if (!free || all_taken) return;
-          batch = &ring[taken % ring.size()];
-          // Taken under the lock, so the order taken is the order emitted.
+          // Taken under the lock, so the order taken is the order emitted;
+          // the batch stays free until items are taken into it.
+          batch = free_batches.back();
           batch->count = 0;
           while (batch->count < limits.batch && take(batch->items[batch->count])) ++batch->count;
           all_taken = batch->count < limits.batch;
@@ -117,6 +125,8 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
             done.notify_one();
             return;
           }
+          free_batches.pop_back();
+          order[taken % order.size()] = batch;
           ++taken;
         }
         // The batch is this thread's alone until it is marked done; what is
@@ -173,11 +183,11 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
       bool more = false;  // items are left to take
       {
         std::unique_lock guard(lock);
-        Batch& next = ring[emitted % ring.size()];
-        done.wait(guard, stopping, [&] { return next.done || (all_taken && emitted == taken); });
+        const auto next_done = [&] { return emitted < taken && order[emitted % order.size()]->done; };
+        done.wait(guard, stopping, [&] { return next_done() || (all_taken && emitted == taken); });
         if (failure) std::rethrow_exception(failure);
-        if (!next.done) break;
-        batch = &next;
+        if (!next_done()) break;
+        batch = order[emitted % order.size()];
         more = !all_taken;
       }
       // No thread touches a done batch until it is emitted.
@@ -189,6 +199,7 @@ void RunInOrder(const InOrderLimits& limits, Take take, Make make, Emit emit) {
       {
         const std::lock_guard guard(lock);
         batch->done = false;
+        free_batches.push_back(batch);
         ++emitted;
       }
       freed.notify_one();
