@@ -10,12 +10,17 @@ it prints, per tool:
   - files per second with the page cache warm and CPU time (user and
     system) per file: the medians of ROUNDS rounds, every tool given all
     the files at once;
-then the peak memory of vorlane-report --json --files0-from=- over 100,000
-names (the library's repeated) and, with --million, over 1,000,000.
+  - the most threads vorlane-report ran at once, warm and cold;
+then, where the page cache can be dropped (root: /proc/sys/vm/drop_caches),
+the seconds each tool takes over the library read from the disk, the
+median of COLD rounds, beside the floor run as 8 processes at once (a bound
+for reading with 8 reads in flight); then the peak memory of
+vorlane-report --json --files0-from=- over 100,000 names (the library's
+repeated) and, with --million, over 1,000,000.
 Give a second vorlane-report with --before to measure it side by side.
 
 Usage: library_bench.py VORLANE_REPORT [--before OLD_VORLANE_REPORT]
-                        [--count N] [--rounds R (15)] [--million]"""
+                        [--count N] [--rounds R (15)] [--cold R (3)] [--million]"""
 import argparse
 import os
 import re
@@ -62,12 +67,47 @@ def peak_kib(cmd, stdin_bytes, work):
         return int(f.read().split()[-1]), seconds
 
 
+def most_threads(cmd, cwd):
+    """The most threads the process ran at once, looked at every
+    millisecond: a run of its own, as the looking takes a processor."""
+    proc = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    most = 1
+    while proc.poll() is None:
+        try:
+            most = max(most, len(os.listdir("/proc/%d/task" % proc.pid)))
+        except OSError:
+            pass
+        time.sleep(0.001)
+    return most
+
+
+def drop_page_cache():
+    """Whether the page cache could be dropped: the files come from the disk."""
+    os.sync()
+    try:
+        with open("/proc/sys/vm/drop_caches", "w") as f:
+            f.write("3\n")
+        return True
+    except OSError:
+        return False
+
+
+def run_at_once(cmd, files, processes, cwd):
+    """cmd over the files split in `processes` parts run at once."""
+    n = len(files)
+    procs = [subprocess.Popen(cmd + files[i * n // processes:(i + 1) * n // processes], cwd=cwd,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for i in range(processes)]
+    for proc in procs:
+        proc.wait()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("report")
     parser.add_argument("--before")
     parser.add_argument("--count", type=int, default=10000)
     parser.add_argument("--rounds", type=int, default=15)
+    parser.add_argument("--cold", type=int, default=3)
     parser.add_argument("--million", action="store_true")
     args = parser.parse_args()
 
@@ -120,12 +160,43 @@ def main():
                 name, instr, allocs, calls, 1e6 * statistics.median(cpu[name]) / n, rate,
                 "%.2f" % (rate / mp3info_rate) if mp3info_rate else "-"))
 
+        # Cold: the tools take turns, the page cache dropped before each.
+        ours = [(name, cmd) for name, cmd in tools if name.startswith("vorlane-report")]
+        if not drop_page_cache():
+            print("\nnote: the page cache cannot be dropped here (root is needed): no cold runs")
+            cold_threads = None
+        else:
+            cold = [("floor, 8 processes", lambda: run_at_once([floor], files, 8, library))]
+            cold += [(name, lambda cmd=cmd: subprocess.run(cmd + files, cwd=library, stdout=subprocess.DEVNULL,
+                                                           stderr=subprocess.DEVNULL))
+                     for name, cmd in tools]
+            seconds = {name: [] for name, _ in cold}
+            for _ in range(args.cold):
+                for name, go in cold:
+                    drop_page_cache()
+                    start = time.monotonic()
+                    go()
+                    seconds[name].append(time.monotonic() - start)
+            bound = statistics.median(seconds["floor, 8 processes"])
+            print("\n%-32s %12s %14s" % ("cold, page cache dropped", "seconds", "÷ floor ×8"))
+            for name, _ in cold:
+                print("%-32s %12.2f %14.2f" % (name, statistics.median(seconds[name]),
+                                               statistics.median(seconds[name]) / bound))
+            cold_threads = {}
+            for name, cmd in ours:
+                drop_page_cache()
+                cold_threads[name] = most_threads(cmd + files, library)
+        print("\n%-32s %12s %12s" % ("threads at most", "warm", "cold"))
+        for name, cmd in ours:
+            print("%-32s %12d %12s" % (name, most_threads(cmd + files, library),
+                                        cold_threads[name] if cold_threads else "-"))
+
         lists = [100000] + ([1000000] if args.million else [])
         print()
         for count in lists:
             names = b"".join(os.fsencode(files[i % n]) + b"\0" for i in range(count))
             for name, cmd in tools:
-                if name != "vorlane-report --json":
+                if not name.startswith("vorlane-report --json"):
                     continue
                 binary = cmd[0]
                 cwd = os.getcwd()

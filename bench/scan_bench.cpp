@@ -54,7 +54,7 @@ void BM_BuildAndDisplayReport(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndDisplayReport)->Arg(16)->Arg(1000);
 
-// A library of files in one process: the state, the view and the output
+// A library of files in one process: the state and the output
 // buffer are kept from one file to the next, as vorlane-report keeps them.
 void BM_ScanReused(benchmark::State& state) {
   MemoryTagFile file(TypicalFile(static_cast<std::size_t>(state.range(0))));
@@ -72,13 +72,10 @@ void BM_TextReportReused(benchmark::State& state) {
   MemoryTagFile file(TypicalFile(static_cast<std::size_t>(state.range(0))));
   TagState tags;
   ScanTags(file, tags);
-  TextView view;
   std::string out;
   for (auto _ : state) {
-    view.Clear();
     out.clear();
-    BuildReport(view, tags, "/music/album/track.mp3");
-    AppendDisplayText(out, view, TabDisplay::Keep);
+    AppendShownReport(out, tags, "/music/album/track.mp3", TabDisplay::Keep);
     benchmark::DoNotOptimize(out);
   }
 }

@@ -6,7 +6,6 @@
 // reason.
 #include <fcntl.h>
 #include <malloc.h>
-#include <sched.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "cli/in_order.h"
 #include "cli/locale_text.h"
 #include "cli/name_list.h"
+#include "cli/scan_threads.h"
 #include "cli/write_all.h"
 #include "report/build_report.h"
 #include "report/display_text.h"
@@ -44,9 +44,6 @@ constexpr int kExitUsage = 2;
 constexpr std::size_t kOutputBuffer = 64 * 1024;
 // Files a scanning thread takes at once: the threads meet once a batch.
 constexpr std::size_t kBatch = 64;
-// Scanning is mostly the kernel's file system code; more threads than this
-// only contend for it.
-constexpr unsigned kMostThreads = 4;
 // Batches made ahead of the one being written, per thread.
 constexpr std::size_t kBatchesPerThread = 2;
 // What a batch's reports may hold before the writer makes the rest itself:
@@ -124,10 +121,7 @@ int UsageError(std::string_view problem) {
 }
 
 // Scans one file into `state`; returns why it gives no report, or nothing.
-// Unless `alone`, other threads hold files open meanwhile: a file that cannot
-// be opened for want of descriptors they hold is no fault of its own.
-std::optional<std::string> Scan(const std::string& path, vorlane::TagState& state, vorlane::PosixTagFile& file,
-                                bool alone) {
+std::optional<std::string> Scan(const std::string& path, vorlane::TagState& state, vorlane::PosixTagFile& file) {
   const vorlane::PathScan scan = vorlane::ScanPath(path, state, file);
   switch (scan.outcome) {
     case vorlane::PathScanOutcome::Tagged:
@@ -140,7 +134,6 @@ std::optional<std::string> Scan(const std::string& path, vorlane::TagState& stat
       break;
   }
   const vorlane::OpenResult& opened = scan.opened;
-  if (!alone && (opened.error == EMFILE || opened.error == ENFILE)) throw vorlane::Crowded{};
   return opened.not_regular ? opened.reason : "cannot open: " + opened.reason;
 }
 
@@ -176,17 +169,19 @@ void AppendReport(Scanner& scanner, std::string_view path, Form form, std::strin
     text += '\n';
     return;
   }
+  if (form == Form::Text) {
+    if (scanner.charset.Utf8()) {
+      vorlane::AppendShownReport(text, scanner.state, path, vorlane::TabDisplay::Keep);
+    } else {
+      scanner.shown.clear();
+      vorlane::AppendShownReport(scanner.shown, scanner.state, path, vorlane::TabDisplay::Keep);
+      scanner.charset.Append(text, scanner.shown);
+    }
+    return;
+  }
   scanner.view.Clear();
   vorlane::BuildReport(scanner.view, scanner.state, path);
-  if (form == Form::Raw) {
-    text += scanner.view.Text();
-  } else if (scanner.charset.Utf8()) {
-    vorlane::AppendDisplayText(text, scanner.view, vorlane::TabDisplay::Keep);
-  } else {
-    scanner.shown.clear();
-    vorlane::AppendDisplayText(scanner.shown, scanner.view, vorlane::TabDisplay::Keep);
-    scanner.charset.Append(text, scanner.shown);
-  }
+  text += scanner.view.Text();
 }
 
 // The room a large report took in `scanner` is given back: under a limit on
@@ -200,15 +195,14 @@ void GiveBack(Scanner& scanner) {
 // Scans `path` and makes its report, or its failure, in `form`; returns the
 // bytes the outcome holds. An empty name from a list is a failure of its
 // own, as GNU tools have it.
-std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, bool listed, bool alone,
-                       Outcome& outcome) {
+std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, bool listed, Outcome& outcome) {
   outcome.text.clear();
   try {
     if (listed && path.empty()) {
       outcome.failure = std::string(kEmptyName);
     } else {
       scanner.path.assign(path);
-      outcome.failure = Scan(scanner.path, scanner.state, scanner.file, alone);
+      outcome.failure = Scan(scanner.path, scanner.state, scanner.file);
     }
     if (!outcome.failure) {
       AppendReport(scanner, path, form, outcome.text);
@@ -217,10 +211,9 @@ std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, bool 
     }
   } catch (const std::bad_alloc&) {
     GiveBack(scanner);
-    // Another thread may have the memory this one has not: see Crowded.
-    if (!alone) throw;
     // A hostile file's sizes may ask for more than there is; the next file
-    // may well fit.
+    // may well fit. The threads were counted so that none takes the room
+    // another's file would need alone.
     outcome.text.clear();
     outcome.failure = std::string(kOutOfMemory);
   }
@@ -229,16 +222,6 @@ std::size_t ReportFile(Scanner& scanner, std::string_view path, Form form, bool 
     outcome.text += '\n';
   }
   return outcome.text.size() + outcome.failure->size();
-}
-
-// The threads that scan `file_count` files besides the one that writes.
-unsigned ScanThreads(std::size_t file_count) {
-  // One batch is made by one thread: a thread would only cost its start.
-  if (file_count <= kBatch) return 0;
-  cpu_set_t cpus;
-  if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 0;
-  const auto usable = static_cast<unsigned>(CPU_COUNT(&cpus));
-  return usable > 1 ? std::min(usable, kMostThreads) : 0;
 }
 
 // The command line's arguments in order, but the "--" that ends the options.
@@ -387,16 +370,26 @@ int Run(int argc, char** argv) {
     name.text = name.storage;
     return true;
   };
-  // How many files a list holds is not known ahead: as many as need threads.
+  // How many files a list holds is not known ahead. The room is measured
+  // only where threads may help: a run for one file stays short.
+  vorlane::ScanWork work{.files = listed ? vorlane::kUnlimited : file_count, .batch = kBatch};
+  vorlane::ScanRoom room;
+  if (work.files > kBatch) {
+    work.cores = vorlane::UsableCores();
+    work.reads_wait = true;
+    room = vorlane::MeasureScanRoom(vorlane::ScanThreads(room, work) + 1);
+  }
   vorlane::InOrderLimits limits;
-  limits.threads = ScanThreads(listed ? kBatch + 1 : file_count);
+  limits.most_threads = vorlane::ScanThreads(room, work);
+  work.reads_wait = false;
+  limits.threads = vorlane::ScanThreads(room, work);
   limits.batch = kBatch;
-  limits.batches = limits.threads * kBatchesPerThread;
+  limits.batches = kBatchesPerThread;
   limits.batch_size = kBatchBytes;
   vorlane::RunInOrder<Name, Outcome, Scanner>(
       limits, take,
-      [&](Scanner& scanner, const Name& name, Outcome& outcome, bool alone) {
-        return ReportFile(scanner, name.text, shown, listed, alone, outcome);
+      [&](Scanner& scanner, const Name& name, Outcome& outcome) {
+        return ReportFile(scanner, name.text, shown, listed, outcome);
       },
       [&](const Name& name, Outcome& outcome) {
         const std::string_view path = name.text;

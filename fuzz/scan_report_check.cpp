@@ -113,9 +113,14 @@ void CheckReport(const TagState& state, const std::string& path) {
   for (const TabDisplay tabs : {TabDisplay::Keep, TabDisplay::Visible}) {
     const std::vector<std::string> shown = DisplayLines(view, tabs);
     Expect(shown.size() == lines.size(), "one shown line per report line");
+    std::string joined;
     for (const std::string& line : shown) {
       Expect(IsSafeUtf8(line, tabs == TabDisplay::Keep), "shown lines are safe UTF-8");
+      joined += line + '\n';
     }
+    std::string direct;
+    AppendShownReport(direct, state, path, tabs);
+    Expect(direct == joined, "the report written as shown is the view's text shown");
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/display_text.h"
 #include "report/text_view.h"
 #include "scan/byte_text.h"
 #include "scan/zajed.h"
@@ -24,8 +25,8 @@ inline constexpr std::string_view kFooterWeb = "https://vorlane.example.org/";
 // TagState it was shown from and into the report's fixed texts.
 struct ShownField {
   std::string_view key;    // the field's name for scripts
-  std::size_t indent = 0;  // spaces before the label
-  std::string_view label;  // as shown: a trimmed line without a value loses the label's last space
+  std::string_view lead;   // the indent, then the label as shown: a trimmed line
+                           // without a value loses the label's last space
   std::string_view value;  // the bytes after the label, up to the first zero byte
   bool pieces = false;     // the comment: each CommentPiece of the value on a line of its own
 };
@@ -58,6 +59,10 @@ struct ShownTags {
 ShownTags ShowTags(const TagState& state);
 
 void BuildReport(TextView& view, const TagState& state, std::string_view path);
+
+// The report's lines as a person sees them (DisplayLines of the view
+// BuildReport fills), each followed by "\n", written in one pass.
+void AppendShownReport(std::string& out, const TagState& state, std::string_view path, TabDisplay tabs);
 
 // Calls piece(text) for each of the comment's lines: up to the first zero
 // byte, split at CR, LF or CR LF; an empty rest after the last line end is
@@ -92,9 +97,5 @@ void ForEachValuePart(const ShownField& field, Part part) {
     first = false;
   });
 }
-
-// The string the report appends for a field: indent, label and value; a
-// comment's further pieces start lines of their own (CR LF) under the first.
-void AppendShownLine(std::string& out, const ShownField& field);
 
 }  // namespace vorlane

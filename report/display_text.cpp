@@ -12,14 +12,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// The end of the desktop span holding `pos`, or 0 when none holds it.
-std::size_t DesktopSpanEnd(const std::vector<ByteSpan>& spans, std::size_t pos) {
-  for (const ByteSpan& s : spans) {
-    if (pos >= s.begin && pos < s.end) return s.end;
-  }
-  return 0;
-}
-
 }  // namespace
 
 char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
@@ -88,35 +80,46 @@ std::vector<std::string> DisplayLines(const TextView& view, TabDisplay tabs) {
   return out;
 }
 
-void AppendDisplayText(std::string& out, const TextView& view, TabDisplay tabs) {
-  const std::string_view text = view.Text();
-  out.reserve(out.size() + text.size() + 1);
-  for (std::size_t i = 0; i < text.size();) {
+void ShownText::Put(std::string_view bytes, TextSource source) {
+  for (std::size_t i = 0; i < bytes.size();) {
     // Printable ASCII shows as itself, in a file name and in tag text
     // alike, and is most of a report: copied in runs, as scripts read
     // whole libraries.
-    const std::size_t plain = PrintableAsciiRun(text, i);
+    const std::size_t plain = PrintableAsciiRun(bytes, i);
     if (plain > i) {
-      out.append(text.substr(i, plain - i));
+      out_.append(bytes.substr(i, plain - i));
       i = plain;
       continue;
     }
-    if (text[i] == kLineBreak[0] && i + 1 < text.size() && text[i + 1] == kLineBreak[1]) {
-      out += '\n';
+    if (bytes.substr(i).starts_with(kLineBreak)) {
+      Break();
       i += kLineBreak.size();
       continue;
     }
-    const std::size_t span_end = DesktopSpanEnd(view.DesktopSpans(), i);
-    if (span_end != 0) {
-      // A file name: UTF-8, up to the end of the path's bytes or of its line.
-      const std::size_t name_end = std::min({span_end, text.find(kLineBreak, i), text.size()});
-      const std::string_view name = text.substr(0, name_end);
-      while (i < name.size()) AppendUtf8(out, VisibleChar(DecodeUtf8(name, i), tabs));
+    if (source == TextSource::Desktop) {
+      // A file name: UTF-8, up to the end of its line.
+      const std::string_view name = bytes.substr(0, std::min(bytes.find(kLineBreak, i), bytes.size()));
+      while (i < name.size()) AppendUtf8(out_, VisibleChar(DecodeUtf8(name, i), tabs_));
     } else {
-      AppendUtf8(out, VisibleChar(Cp1250ToUnicode(static_cast<std::uint8_t>(text[i++])), tabs));
+      AppendUtf8(out_, VisibleChar(Cp1250ToUnicode(static_cast<std::uint8_t>(bytes[i++])), tabs_));
     }
   }
-  out += '\n';
+}
+
+void AppendDisplayText(std::string& out, const TextView& view, TabDisplay tabs) {
+  const std::string_view text = view.Text();
+  out.reserve(out.size() + text.size() + 1);
+  ShownText shown(out, tabs);
+  // The view puts a CR LF after each string, the path's too: a piece of
+  // the path and a piece of tag text never share one.
+  std::size_t at = 0;
+  for (const ByteSpan& s : view.DesktopSpans()) {
+    shown.Put(text.substr(at, s.begin - at));
+    shown.Put(text.substr(s.begin, s.end - s.begin), TextSource::Desktop);
+    at = s.end;
+  }
+  shown.Put(text.substr(at));
+  shown.Break();
 }
 
 std::string DisplayFileName(std::string_view path) {

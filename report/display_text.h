@@ -30,6 +30,24 @@ std::size_t PrintableAsciiRun(std::string_view s, std::size_t from) {
                                   s.begin());
 }
 
+// Text put together as a TextView's is, appended to `out` in the characters
+// a person sees as it comes: each CR LF inside the bytes or from Break()
+// becomes "\n". A CR LF never spans two pieces: the view's rules put one
+// only after a whole string.
+class ShownText {
+ public:
+  ShownText(std::string& out, TabDisplay tabs) : out_(out), tabs_(tabs) {}
+
+  void Put(std::string_view bytes, TextSource source = TextSource::Tag);
+  // Text known to be printable ASCII, which stands for itself.
+  void PutPlain(std::string_view text) { out_ += text; }
+  void Break() { out_ += '\n'; }
+
+ private:
+  std::string& out_;
+  TabDisplay tabs_;
+};
+
 // One UTF-8 string per report line.
 std::vector<std::string> DisplayLines(const TextView& view, TabDisplay tabs);
 

@@ -8,12 +8,15 @@
 namespace vorlane {
 
 void TextView::Append(std::string_view text, TextSource source) {
-  const std::string_view cut = CutAtZero(text);
-  if (source == TextSource::Desktop && !cut.empty()) {
-    desktop_.push_back({text_.size(), text_.size() + cut.size()});
+  Put(CutAtZero(text), source);
+  Break();
+}
+
+void TextView::Put(std::string_view bytes, TextSource source) {
+  if (source == TextSource::Desktop && !bytes.empty()) {
+    desktop_.push_back({text_.size(), text_.size() + bytes.size()});
   }
-  text_ += cut;
-  text_ += kLineBreak;
+  text_ += bytes;
 }
 
 void TextView::TrimText() {

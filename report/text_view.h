@@ -24,14 +24,15 @@ struct ByteSpan {
 
 class TextView {
  public:
+  // The rule's two steps apart, for text put together piece by piece:
+  // Append is Put of the text cut at its first zero byte, then Break.
   void Append(std::string_view text, TextSource source = TextSource::Tag);
+  void Put(std::string_view bytes, TextSource source = TextSource::Tag);
+  void Break() { text_ += kLineBreak; }
   // Replaces the text by its Trim.
   void TrimText();
   // Empties the view for the next report, keeping its storage.
   void Clear();
-  // Room to compose a piece in before it is appended, kept with the view
-  // from report to report.
-  std::string& ComposeRoom() { return compose_; }
 
   // The text: lines joined by CR LF.
   const std::string& Text() const { return text_; }
@@ -41,7 +42,6 @@ class TextView {
  private:
   std::string text_;
   std::vector<ByteSpan> desktop_;
-  std::string compose_;
 };
 
 // Calls line(piece) for each piece of `text` between CR LF pairs; a lone CR

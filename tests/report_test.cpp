@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "report/build_report.h"
+#include "report/display_text.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,48 @@ TEST(BuildReportTest, PathIsTrimmedByTheFinalTrimOnly) {
   TagState s;
   s.HasV2 = true;
   EXPECT_EQ(ReportLines(s, " \t/x y .mp3 ")[0], "/x y .mp3 ");
+}
+
+// Where the final Trim reaches past the path, and a path cut at a zero byte
+// takes its line break with it.
+TEST(BuildReportTest, TheTrimAndTheCutReachPastThePath) {
+  TagState both = V1State({.title = "T"});
+  both.HasV2 = true;
+  TagState v2_only = V2State(&TagState::Title, "Song");
+  EXPECT_EQ(ReportLines(both, " \r\n\t")[0], "ID3v1:");
+  EXPECT_EQ(ReportLines(v2_only, "")[0], "ID3v2:");
+  EXPECT_EQ(ReportLines(TagState{}, "\r\n")[0], kFooter[0]);
+  EXPECT_EQ(ReportLines(v2_only, "/a\0b"s)[1], " ID3v2:");
+  // Text already in the view takes part in the Trim, and keeps the path's.
+  TextView view;
+  view.Append(" x");
+  BuildReport(view, v2_only, " /p");
+  EXPECT_EQ(SplitLines(view.Text())[1], " /p");
+}
+
+// The report written as a person sees it is, byte for byte, the view's text
+// shown: every path and tag the trim, the cut and the line breaks treat
+// apart.
+TEST(AppendShownReportTest, IsTheViewsTextShown) {
+  const TagState full = Scanned(V2Header() + TextFrame("TIT2", "Z\x8Elu\x9D") + Frame("COMM", "\x00" "eng\x00" "a\r\nb\rc"s) +
+                          TextFrame("TCOM", "x\r\ny\t\x1B\r") + Audio(200) + V1Record({.title = " \xE8", .genre = 9}));
+  const TagState v1_only = V1State({.title = "T", .comment = "\n\r\r\n"});
+  const TagState v2_only = V2State(&TagState::Comment, "\r\n");
+  const TagState none;
+  const std::string paths[] = {"/music/a.mp3", "", " \r\n\t", "\xC5\xBD\xFF\r\n\r/x\r", "/a\0b"s, "\x01 \x7F"};
+  for (const TagState* state : {&full, &v1_only, &v2_only, &none}) {
+    for (const std::string& path : paths) {
+      for (const TabDisplay tabs : {TabDisplay::Keep, TabDisplay::Visible}) {
+        TextView view;
+        BuildReport(view, *state, path);
+        std::string want = "kept";
+        AppendDisplayText(want, view, tabs);
+        std::string got = "kept";
+        AppendShownReport(got, *state, path, tabs);
+        EXPECT_EQ(got, want) << DisplayFileName(path);
+      }
+    }
+  }
 }
 
 // The value of a field is what its report line shows after the label, with

@@ -212,9 +212,7 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   setWindowTitle(QString::fromLatin1(kCaption));
   ApplyTooltipColours();
 
-  TextView view;
-  BuildReport(view, state_, path_);
-  Memo1->SetReport(view);
+  Memo1->SetReport(state_, path_);
   FitToText();
 }
 

@@ -16,6 +16,7 @@
 #include <new>
 #include <string>
 
+#include "report/build_report.h"
 #include "report/display_text.h"
 
 namespace vorlane {
@@ -177,10 +178,10 @@ ReportView::ReportView(QWidget* parent) : QPlainTextEdit(parent) {
   QAccessible::registerAccessibleInterface(new ReadOnlyTextAccessible(this));
 }
 
-void ReportView::SetReport(const TextView& report) {
+void ReportView::SetReport(const TagState& state, std::string_view path) {
   // Every line ends in '\n'; the last needs none.
   std::string lines;
-  AppendDisplayText(lines, report, TabDisplay::Keep);
+  AppendShownReport(lines, state, path, TabDisplay::Keep);
   if (!lines.empty()) lines.pop_back();
   HaveRoomFor(lines);
   report_ = QString::fromUtf8(lines.data(), static_cast<qsizetype>(lines.size()));

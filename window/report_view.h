@@ -8,8 +8,9 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <string_view>
 
-#include "report/text_view.h"
+#include "scan/zajed.h"
 
 namespace vorlane {
 
@@ -17,7 +18,8 @@ class ReportView final : public QPlainTextEdit {
  public:
   explicit ReportView(QWidget* parent);
 
-  void SetReport(const TextView& report);
+  // Shows the report of the tags in `state` for the file at `path`.
+  void SetReport(const TagState& state, std::string_view path);
   // The report's characters from `start` to `end` (text positions).
   QString ExactText(int start, int end) const;
 

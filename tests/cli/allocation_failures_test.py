@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """`vorlane-report` when memory runs out: each allocation of a run is made
-to fail in turn (one per run). A file whose report could not be made, on
-the writing thread alone, is said to be "out of memory", on stderr and in --json's "error", and the other
+to fail in turn (one per run). A file whose report could not be made is
+said to be "out of memory", on stderr and in --json's "error", and the other
 files are reported; a failure outside any one file's report (the run's own
 buffers, before the first file) ends the run with "vorlane-report: out of
 memory". Never a crash, a hang, or an
@@ -81,10 +81,8 @@ def main():
         seen = sweep(form, 1)
         check(seen == {"file"}, "%s: failures seen: %s" % (form, seen))
     # On several threads (more than one batch of files): which allocation is
-    # whose differs from run to run. Each file allocates a few times. A file
-    # whose allocation fails on a scanning thread is handed back to the
-    # writing thread, where it fits: only one made there alone (with one
-    # processor, all are) is out of memory.
+    # whose differs from run to run. Each file allocates a few times; a file
+    # whose allocation fails is out of memory on whichever thread it fails.
     for form in ([], ["--json"]):
         seen = sweep(form, 70, step=3)
         check("run" in seen and seen <= {"file", "run"}, "%s over 70 files: failures seen: %s" % (form, seen))

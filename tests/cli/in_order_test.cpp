@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <future>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -58,7 +59,7 @@ TEST(RunInOrderTest, EmitsEachItemOnceInOrder) {
           most_out = std::max(most_out, ++out);
           return true;
         },
-        [&](Context&, int item, int& slot, bool) {
+        [&](Context&, int item, int& slot) {
           ++made[static_cast<std::size_t>(item)];
           slot = item * 3;
           return static_cast<std::size_t>(item);
@@ -73,63 +74,45 @@ TEST(RunInOrderTest, EmitsEachItemOnceInOrder) {
       EXPECT_EQ(emitted[static_cast<std::size_t>(i)], i);
       EXPECT_EQ(made[static_cast<std::size_t>(i)], 1) << "item " << i;
     }
-    const std::size_t most = c.limits.threads == 0 ? 1 : c.limits.batch * c.limits.batches;
+    const std::size_t most = c.limits.threads == 0 ? 1 : c.limits.batch * c.limits.batches * c.limits.threads;
     EXPECT_LE(static_cast<std::size_t>(most_out), most);
   }
 }
 
-// An item that make() cannot make beside the others (Crowded, or memory
-// that a thread has not) ends the threads; it and every later item are made
-// on the calling thread alone, and each is still emitted once, in order,
-// from the slot made alone.
-TEST(RunInOrderTest, CrowdedItemsAreMadeAgainAlone) {
+// Threads are added while making items waits (on a disk, say), up to
+// most_threads, and only then.
+TEST(RunInOrderTest, ThreadsAreAddedWhileMakingWaits) {
   struct Case {
     const char* what;
-    int from;  // the first item that is crowded while others are made
+    bool waits;
     InOrderLimits limits;
-    bool out_of_memory = false;  // std::bad_alloc rather than Crowded
+    std::size_t least, most;  // threads that made items
   } const cases[] = {
-      {"at the first item", 0, {.threads = 3, .batch = 8, .batches = 6}},
-      {"midway, on a thread", 1000, {.threads = 3, .batch = 16, .batches = 6, .batch_size = 1u << 30}},
-      // Each thread makes one item of a batch and leaves the rest.
-      {"midway, on the calling thread finishing a batch", 1000,
-       {.threads = 2, .batch = 16, .batches = 4, .batch_size = 0}},
-      {"out of memory at the first item", 0, {.threads = 3, .batch = 8, .batches = 6}, true},
-      {"out of memory midway, on a thread", 1000,
-       {.threads = 3, .batch = 16, .batches = 6, .batch_size = 1u << 30}, true},
-      {"out of memory midway, on the calling thread finishing a batch", 1000,
-       {.threads = 2, .batch = 16, .batches = 4, .batch_size = 0}, true},
+      {"waiting", true, {.threads = 1, .most_threads = 4, .batch = 4, .batches = 2}, 2, 4},
+      {"not waiting", false, {.threads = 2, .most_threads = 6, .batch = 4, .batches = 2}, 1, 2},
   };
-  constexpr int kItems = 3000;
+  constexpr int kItems = 400;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::atomic<bool> made_alone{false};
-    std::atomic<bool> made_with_others_after_alone{false};
-    std::vector<int> emitted;
+    // Each item is made once, by one thread: no lock, which would wait.
+    std::vector<std::thread::id> maker(kItems);
+    int emitted = 0;
     RunInOrder<int, int, Context>(
         c.limits, ItemsUpTo(kItems),
-        [&](Context&, int item, int& slot, bool alone) {
-          if (alone) {
-            made_alone = true;
-          } else if (made_alone) {
-            made_with_others_after_alone = true;
-          }
-          if (!alone && item >= c.from) {
-            if (c.out_of_memory) throw std::bad_alloc();
-            throw Crowded{};
-          }
-          slot = alone ? -item : item;
+        [&](Context&, int item, int& slot) {
+          if (c.waits) std::this_thread::sleep_for(std::chrono::microseconds(200));
+          maker[static_cast<std::size_t>(item)] = std::this_thread::get_id();
+          slot = item;
           return std::size_t{1};
         },
         [&](int item, int& slot) {
-          // Before the first crowded item, the thread that took it may
-          // have made it, or the caller alone once the threads ended.
-          EXPECT_TRUE(slot == -item || (item < c.from && slot == item)) << "item " << item << ": " << slot;
-          emitted.push_back(item);
+          EXPECT_EQ(slot, item);
+          EXPECT_EQ(item, emitted++);
         });
-    ASSERT_EQ(emitted.size(), static_cast<std::size_t>(kItems));
-    for (int i = 0; i < kItems; ++i) ASSERT_EQ(emitted[static_cast<std::size_t>(i)], i);
-    EXPECT_FALSE(made_with_others_after_alone) << "a thread made an item after the caller went alone";
+    EXPECT_EQ(emitted, kItems);
+    const std::set<std::thread::id> makers(maker.begin(), maker.end());
+    EXPECT_GE(makers.size(), c.least);
+    EXPECT_LE(makers.size(), c.most);
   }
 }
 
@@ -138,7 +121,7 @@ TEST(RunInOrderTest, NoItemsNoCalls) {
     int calls = 0;
     RunInOrder<int, int, Context>(
         {.threads = threads}, [](int&) { return false; },
-        [&](Context&, int, int&, bool) {
+        [&](Context&, int, int&) {
           ++calls;
           return std::size_t{0};
         },
@@ -196,7 +179,7 @@ TEST(RunInOrderTest, AThrowReachesTheCallerAndStopsTheThreads) {
               if (thrown_here(Where::Take, item)) throw std::runtime_error("thrown by take");
               return true;
             },
-            [&](Context&, int item, int& slot, bool) {
+            [&](Context&, int item, int& slot) {
               EXPECT_FALSE(returned);
               if (thrown_here(Where::MakeOnAThread, item) || thrown_here(Where::MakeOnTheCaller, item)) {
                 throw std::runtime_error("thrown by make");

@@ -73,15 +73,14 @@ def least_limit(binary, form, files, want):
 
 
 def thread_start_bands(least):
-    """The limits around where each thread the program may start has just
-    room for its stack, in steps narrower than the band (about 50 KB here)
-    where it starts with no memory of its own: inside it, the thread's files
-    are to be handed back."""
+    """The limits around where each thread the program may start would have
+    just room for its stack, in steps narrower than the band (about 50 KB
+    here) where it would start with no memory of its own."""
     stack = resource.getrlimit(resource.RLIMIT_STACK)[0]
     stack = (stack if stack != resource.RLIM_INFINITY else 8 << 20) // 1024
     cpus = len(os.sched_getaffinity(0))
-    # vorlane-report scans on at most four threads besides the writing one.
-    threads = min(cpus, 4) if cpus > 1 else 0
+    # Files in the page cache are scanned on at most four threads.
+    threads = min(cpus, 4)
     return [kb for k in range(1, threads + 1) for kb in range(least + k * stack - 1024, least + k * stack + 1024, 20)]
 
 
@@ -145,6 +144,12 @@ def large_reports(binary, work):
     check(not given_back, "the second of two large files fails where the first reported: %s" % given_back[:3])
 
 
+def thread_room_steps(least):
+    """Limits from the least up to a GiB above it, where the threads start
+    one by one, each with the room it is given."""
+    return list(range(least, least + 1024 * 1024, 16 * 1024))
+
+
 def main():
     work = tempfile.mkdtemp()
     try:
@@ -194,19 +199,19 @@ def main():
             check(not short, "%s: with too little memory, %s" % (name, "; ".join(short[:5])))
             print("%-8s %-40s %d limits: %s" % (name, "ulimit -v 1024 to %d" % least, len(range(1024, least, 50)),
                                                "each ends with a line" if not short else "%d DIE" % len(short)))
-            # A thread that starts but has no memory of its own hands its
-            # files back, and the calling thread has all the room the
-            # thread had.
-            band = thread_start_bands(least)
-            differ = []
-            for kb in band:
-                got = run(binary, form, files, address_space(kb))
-                if not same(got, want):
-                    differ.append("%d: status %d, %s" % (kb, got.returncode,
-                                                         got.stderr.decode(errors="replace")[-100:].strip()))
-            check(not differ, "%s: under ulimit -v %s" % (name, "; ".join(differ[:5])))
-            if band:
-                print("%-8s %-40s %d limits: %s" % (name, "ulimit -v %d to %d, by thread" % (band[0], band[-1]), len(band),
+            # A thread starts only with room for its stack, its arena and
+            # its files beside the writing thread's: no file fails for want
+            # of what another thread holds.
+            for band, what in ((thread_start_bands(least), "by thread"), (thread_room_steps(least), "by 16 MiB")):
+                differ = []
+                for kb in band:
+                    got = run(binary, form, files, address_space(kb))
+                    if not same(got, want):
+                        differ.append("%d: status %d, %s" % (kb, got.returncode,
+                                                             got.stderr.decode(errors="replace")[-100:].strip()))
+                check(not differ, "%s: under ulimit -v %s" % (name, "; ".join(differ[:5])))
+                print("%-8s %-40s %d limits: %s" % (name, "ulimit -v %d to %d, %s" % (band[0], band[-1], what),
+                                                   len(band),
                                                    "as without limits" if not differ else "%d DIFFER" % len(differ)))
     finally:
         shutil.rmtree(work)
