@@ -242,10 +242,12 @@ def absolute(arg, cwd):
 LEAKS_ALLOWED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lsan.supp")
 
 
-def sanitizer_env(base, work):
+def program_env(base, work):
     """A sanitizer report must not pass for the program's own status 1; the
-    desktop libraries' own leaks are not ours."""
-    env = dict(base)
+    desktop libraries' own leaks are not ours. The reports are compared as
+    UTF-8, which text is only in a UTF-8 locale: a package build may run its
+    tests under LC_ALL=C."""
+    env = dict(base, LC_ALL="C.UTF-8")
     for name, extra in (("ASAN_OPTIONS", "exitcode=%d" % SANITIZER_EXIT),
                         ("UBSAN_OPTIONS", "exitcode=%d" % SANITIZER_EXIT),
                         ("LSAN_OPTIONS", "suppressions=" + work.leaks_allowed.decode())):
@@ -337,7 +339,7 @@ def for_each_case(binary, one):
 
 def report_case(work, case, arg, cwd):
     _, _, (want_status, out_re, err_re), _, nobody, extra = case
-    env = sanitizer_env(os.environ, work)
+    env = program_env(os.environ, work)
     status, out, err = run(work.as_user(nobody, [work.binary] + extra + [arg]), env, cwd)
     check_sane(status, err)
     check(status == want_status, "exit %d, want %d; stderr: %s" % (status, want_status, err[-300:]))
@@ -358,7 +360,7 @@ def viewer_case(display, shots, work, case, arg, cwd):
     as a user would (Return, a double click) and the status must be 0."""
     name, want, nobody = case[0], case[3], case[4]
     viewer_caption = "Vorlane   v" + os.environ["VORLANE_VERSION"]
-    env = sanitizer_env(display.env, work)
+    env = program_env(display.env, work)
     env["XDG_RUNTIME_DIR"] = work.runtime_dir(nobody).decode()
     p = subprocess.Popen(work.as_user(nobody, [work.binary, arg]), env=env, cwd=cwd,
                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -411,7 +413,7 @@ TERMINAL_LINE = {
 
 def viewer_terminal_case(work, case, arg, cwd):
     want, nobody = case[3], case[4]
-    env = sanitizer_env(os.environ, work)
+    env = program_env(os.environ, work)
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
         env.pop(name, None)
     status, out, err = run(work.as_user(nobody, [work.binary, arg]), env, cwd)
@@ -435,7 +437,7 @@ def terminal_safety(work):
     path = write(os.path.join(work.dir, b"escapes.mp3"),
                  V2_HEADER + text_frame(b"TIT2", ESCAPES) + text_frame(b"TCOM", ESCAPES)
                  + AUDIO + v1_record(ESCAPES[:30], ESCAPES[30:60]))
-    env = sanitizer_env(os.environ, work)
+    env = program_env(os.environ, work)
     p = subprocess.run([work.binary, path], env=env, capture_output=True, timeout=GUARD)
     check_sane(p.returncode, p.stderr.decode("utf-8", "replace"))
     check(p.returncode == 0, "exit %d" % p.returncode)
@@ -476,7 +478,7 @@ def truncated_while_read(work, runs=60):
     t.start()
     seen = {}
     try:
-        env = sanitizer_env(os.environ, work)
+        env = program_env(os.environ, work)
         for _ in range(runs):
             status, out, err = run([work.binary, path], env)
             check_sane(status, err)
