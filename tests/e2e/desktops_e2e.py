@@ -312,6 +312,9 @@ def set_screen(display, size):
     def followed():
         if work_area(display) == (0, 0) + size:
             return True
+        # mutter, busy, may put back the mode it last set itself.
+        if screen_size(display) != size:
+            display.x("xrandr", "--output", "screen", "--mode", mode)
         # A busy window manager may let the change wait for its next event.
         display.x("xprop", "-root", "-f", NUDGE, "32c", "-set", NUDGE, "1")
         return False
