@@ -25,8 +25,7 @@ using Source = std::string_view (*)(const TagState&);
 
 struct FieldLine {
   std::string_view key;
-  std::size_t indent;     // spaces; the counts line the labels up by eye in a proportional font
-  std::string_view lead;  // the indent, then the label
+  std::string_view lead;  // the indent, then the label; the spaces line the labels up by eye in a proportional font
   Shown shown;
   Source source;
 };
@@ -40,28 +39,28 @@ template <ByteString TagState::*Field>
 std::string_view V2Stored(const TagState& s) { return s.*Field; }
 
 constexpr FieldLine kV1Lines[] = {
-    {"title", 9, "         Title: ", Shown::Trimmed, &V1Area<kV1Title>},
-    {"artist", 8, "        Artist: ", Shown::Trimmed, &V1Area<kV1Artist>},
-    {"album", 6, "      Album: ", Shown::Trimmed, &V1Area<kV1Album>},
-    {"year", 8, "        Year: ", Shown::Trimmed, &V1Area<kV1Year>},
-    {"genre", 6, "      Genre: ", Shown::Trimmed, &V1Genre},
+    {"title", "         Title: ", Shown::Trimmed, &V1Area<kV1Title>},
+    {"artist", "        Artist: ", Shown::Trimmed, &V1Area<kV1Artist>},
+    {"album", "      Album: ", Shown::Trimmed, &V1Area<kV1Album>},
+    {"year", "        Year: ", Shown::Trimmed, &V1Area<kV1Year>},
+    {"genre", "      Genre: ", Shown::Trimmed, &V1Genre},
     // Not trimmed, so trailing spaces of the field stay.
-    {"comment", 0, " Comment: ", Shown::AsStored, &V1Area<kV1Comment>},
+    {"comment", " Comment: ", Shown::AsStored, &V1Area<kV1Comment>},
 };
 
 constexpr FieldLine kV2Lines[] = {
-    {"title", 14, "              Title: ", Shown::Trimmed, &V2Trimmed<&TagState::Title>},
-    {"artist", 13, "             Artist: ", Shown::Trimmed, &V2Trimmed<&TagState::Artist>},
-    {"album", 11, "           Album: ", Shown::Trimmed, &V2Trimmed<&TagState::Album>},
-    {"year", 13, "             Year: ", Shown::Trimmed, &V2Trimmed<&TagState::Year>},
-    {"genre", 11, "           Genre: ", Shown::Trimmed, &V2Trimmed<&TagState::Genre>},
-    {"comment", 6, "      Comment: ", Shown::Pieces, &V2Stored<&TagState::Comment>},
-    {"composer", 5, "     Composer: ", Shown::AsStored, &V2Stored<&TagState::Composer>},
-    {"orig_artist", 5, "     Orig. Artist: ", Shown::AsStored, &V2Stored<&TagState::OrigArtist>},
-    {"copyright", 6, "      Copyright: ", Shown::AsStored, &V2Stored<&TagState::Copyright>},
-    {"url", 13, "             URL: ", Shown::AsStored, &V2Stored<&TagState::URL>},
-    {"encoded_by", 1, " Encoded by: ", Shown::AsStored, &V2Stored<&TagState::EncodedBy>},
-    {"track", 11, "           Track: ", Shown::AsStored, &V2Stored<&TagState::Track>},
+    {"title", "              Title: ", Shown::Trimmed, &V2Trimmed<&TagState::Title>},
+    {"artist", "             Artist: ", Shown::Trimmed, &V2Trimmed<&TagState::Artist>},
+    {"album", "           Album: ", Shown::Trimmed, &V2Trimmed<&TagState::Album>},
+    {"year", "             Year: ", Shown::Trimmed, &V2Trimmed<&TagState::Year>},
+    {"genre", "           Genre: ", Shown::Trimmed, &V2Trimmed<&TagState::Genre>},
+    {"comment", "      Comment: ", Shown::Pieces, &V2Stored<&TagState::Comment>},
+    {"composer", "     Composer: ", Shown::AsStored, &V2Stored<&TagState::Composer>},
+    {"orig_artist", "     Orig. Artist: ", Shown::AsStored, &V2Stored<&TagState::OrigArtist>},
+    {"copyright", "      Copyright: ", Shown::AsStored, &V2Stored<&TagState::Copyright>},
+    {"url", "             URL: ", Shown::AsStored, &V2Stored<&TagState::URL>},
+    {"encoded_by", " Encoded by: ", Shown::AsStored, &V2Stored<&TagState::EncodedBy>},
+    {"track", "           Track: ", Shown::AsStored, &V2Stored<&TagState::Track>},
 };
 constexpr std::size_t kCommentMoreIndent = 23;
 
@@ -96,8 +95,7 @@ constexpr bool IsPlain(std::string_view text) {
 }
 constexpr bool AllPlain(std::span<const FieldLine> table) {
   return std::ranges::all_of(table, [](const FieldLine& f) {
-    return IsPlain(f.lead) && f.lead.find_first_not_of(' ') >= f.indent &&
-           f.lead.find_first_not_of(' ', f.indent) != std::string_view::npos;
+    return IsPlain(f.lead) && f.lead.find_first_not_of(' ') != std::string_view::npos;
   });
 }
 static_assert(AllPlain(kV1Lines) && AllPlain(kV2Lines) && IsPlain(kV1BlockTitle) && IsPlain(kV2BlockTitle) &&
