@@ -4,11 +4,6 @@
 # targets.
 include(GNUInstallDirs)
 
-# The release's day in UTC, YYYY-MM-DD, which dates the manual pages and the
-# AppStream data: the day SOURCE_DATE_EPOCH names (dpkg-buildpackage sets it
-# to the newest changelog entry's time), else the day of the build.
-string(TIMESTAMP VORLANE_RELEASE_DATE "%Y-%m-%d" UTC)
-
 # Folders the install makes get the usual modes whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -42,9 +42,10 @@ BUILD_PACKAGES+=(build-essential ninja-build g++ libgl-dev fonts-dejavu-core)
 # pass (its autopkgtest asks for the desktop and MIME tools), a headless
 # Wayland compositor, the accessibility bus a screen reader listens on and
 # Orca, the screen reader of GNOME and MATE, and a fallback font taller than
-# the window's for CJK text. The taggers that write the corpus and GNU time
-# come with the Build-Depends.
-TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils x11-apps imagemagick clang libclang-rt-14-dev
+# the window's for CJK text; ccache, which lets a fresh clone reuse what an
+# earlier one compiled. The taggers that write the corpus and GNU time come
+# with the Build-Depends.
+TEST_PACKAGES=(ccache xvfb xauth openbox xdotool x11-utils x11-apps imagemagick clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev debhelper devscripts autopkgtest file groff-base lintian appstream git
   libglib2.0-bin shared-mime-info
   weston xwayland qt6-wayland dbus dbus-x11 at-spi2-core wmctrl xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter

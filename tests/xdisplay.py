@@ -21,15 +21,23 @@ class Failure(Exception):
 SLOWER = 4 if os.environ.get("VORLANE_SANITIZED") == "1" else 1
 
 
+def busier():
+    """How many times longer than on a quiet machine anything takes now: the
+    load on each core, from 1 to 4. Every deadline here stretches with it,
+    read anew while it runs, as the load of a shared machine comes and goes."""
+    return min(4.0, max(1.0, os.getloadavg()[0] / (os.cpu_count() or 1)))
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
 
 
 def wait_for(test, seconds, message):
-    """test()'s first true answer within seconds; a Failure saying message else."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
+    """test()'s first true answer within seconds (stretched on a busy
+    machine); a Failure saying message else."""
+    start = time.monotonic()
+    while time.monotonic() - start < seconds * busier():
         result = test()
         if result:
             return result
@@ -51,12 +59,12 @@ def ends(process, status, seconds, what):
     (killed, and a Failure, else)."""
     seconds *= SLOWER
     try:
-        process.wait(seconds)
-    except subprocess.TimeoutExpired:
+        wait_for(lambda: process.poll() is not None, seconds, "")
+    except Failure:
         process.kill()
         process.wait()
-        raise Failure("%s: still running after %s s; stderr: %s" % (
-            what, seconds, process.stderr.read() if process.stderr else ""))
+        raise Failure("%s: still running after %.0f s; stderr: %s" % (
+            what, seconds * busier(), process.stderr.read() if process.stderr else ""))
     if process.returncode != status:
         raise Failure("%s: exit status %s, expected %s; stderr: %s" % (
             what, process.returncode, status, process.stderr.read() if process.stderr else ""))
@@ -64,22 +72,35 @@ def ends(process, status, seconds, what):
 
 def run_case(name, case, setup):
     """Runs case(setup()) and says how it went; the SIGTERM of a test timeout
-    still ends in the session's close(). Returns the exit status."""
+    still ends in the session's close(). A window manager that dies under
+    the case (xfwm4 now and then, of a BadGC of its own) fails nothing of the
+    viewer's: the case is tried once more, on a new display with the window
+    manager started again, and the log says so. Returns the exit status."""
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(2))
-    session = None
-    try:
-        session = setup()
-        case(session)
-    except Failure as e:
-        print("FAIL %s: %s" % (name, e))
-        if session is not None and getattr(session, "wm", None) is not None:
-            print(session.wm_state())
-        return 1
-    finally:
-        if session is not None:
-            session.close()
-    print("ok %s" % name)
-    return 0
+    for attempt in (1, 2):
+        session = None
+        try:
+            session = setup()
+            case(session)
+        except Exception as e:
+            wm = getattr(session, "wm", None)
+            if attempt == 1 and wm is not None and wm.poll() is not None:
+                print("RETRY %s: %s: %s" % (name, type(e).__name__, e))
+                print(session.wm_state())
+                print("RETRY %s: the window manager died under the case; it is started again on a new display "
+                      "and the case tried once more" % name)
+                continue
+            if not isinstance(e, Failure):
+                raise
+            print("FAIL %s: %s" % (name, e))
+            if wm is not None:
+                print(session.wm_state())
+            return 1
+        finally:
+            if session is not None:
+                session.close()
+        print("ok %s" % name)
+        return 0
 
 
 def run_named_case(scope, setup_for):
@@ -228,10 +249,11 @@ class Display:
 
     def x(self, *args):
         """What an X tool prints; a Failure naming it when it hangs."""
+        seconds = 10 * busier()
         try:
-            return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=10).stdout
+            return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=seconds).stdout
         except subprocess.TimeoutExpired:
-            raise Failure("%s did not finish within 10 s" % " ".join(args))
+            raise Failure("%s did not finish within %.0f s" % (" ".join(args), seconds))
 
     def wait_for(self, test, seconds, message):
         return wait_for(test, seconds, message)
@@ -256,8 +278,8 @@ class Display:
         """Waits until wid's geometry has not changed for quiet seconds, as a
         person sees a window come up before taking it; its geometry then."""
         seconds *= SLOWER
-        last, since, end = None, time.monotonic(), time.monotonic() + seconds
-        while time.monotonic() < end:
+        last, since, start = None, time.monotonic(), time.monotonic()
+        while time.monotonic() - start < seconds * busier():
             now = self.geometry(wid)
             if now != last:
                 last, since = now, time.monotonic()

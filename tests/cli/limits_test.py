@@ -6,7 +6,8 @@ descriptors are left. Each run, in text and in --json, gives byte for byte
 the stdout, the stderr and the exit status of the run without limits: no
 file fails because the program reads several at once.
 
-Usage: limits_test.py VORLANE_REPORT SOURCE_DIR"""
+Usage: limits_test.py VORLANE_REPORT SOURCE_DIR [text|json]
+(both forms unless one is named)"""
 import os
 import resource
 import shutil
@@ -18,6 +19,8 @@ from mixed_files import mixed_files
 from tally import check, finish
 
 BIN, SOURCE = sys.argv[1], sys.argv[2]
+FORMS = {"text": [], "json": ["--json"]}
+FORMS = {name: FORMS[name] for name in sys.argv[3:] or FORMS}
 SANITIZED = os.environ.get("VORLANE_SANITIZED") == "1"
 # The process limit binds only users other than root.
 NOBODY = 65534
@@ -116,8 +119,7 @@ def large_reports(binary, work):
     os.chmod(path, 0o644)
     # Enough files for every scanning thread, and a small one among them.
     files = [path] * 40 + [os.path.join(SOURCE, "samples", "sample.mp3")] + [path] * 30
-    for form in ([], ["--json"]):
-        name = " ".join(form) or "text"
+    for name, form in FORMS.items():
         want = run(binary, form, files)
         check(want.returncode == 0 and not want.stderr, "%s, large reports without limits: status %d"
               % (name, want.returncode))
@@ -134,6 +136,8 @@ def large_reports(binary, work):
         print("%-8s %-40s %s" % (name, "large reports, ulimit -v %d to %d" % (least - 4096, least + 12 * 1024),
                                  "as without limits from %d, each failure the file's own" % least
                                  if not lost and not differ else "FAILS"))
+    if "json" not in FORMS:
+        return
     # Two large files: where the first reports, so does the second.
     given_back = []
     for kb in range(6 * 1024, 16 * 1024, 128):
@@ -162,8 +166,7 @@ def main():
             print("note: one CPU, so even the runs without limits scan on one thread")
         if not SANITIZED:
             large_reports(binary, work)
-        for form in ([], ["--json"]):
-            name = " ".join(form) or "text"
+        for name, form in FORMS.items():
             want = run(binary, form, files)
             check(want.returncode == 1 and want.stdout and want.stderr,
                   "%s without limits: status %d" % (name, want.returncode))

@@ -9,7 +9,9 @@ list read with --files0-from; a list longer than a command line can hold
 is reported in one run whose memory does not grow with the list; and a run
 over hundreds of hostile files whose reports are 800 KB each stays small.
 
-Usage: many_files_test.py VORLANE_REPORT SOURCE_DIR"""
+Usage: many_files_test.py VORLANE_REPORT SOURCE_DIR [text|json|long]...
+(all three parts unless some are named: the forms, and the long list with
+the memory bounds)"""
 import errno
 import os
 import shutil
@@ -24,6 +26,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from id3_bytes import frame, v2_tag  # noqa: E402
 
 BIN, SOURCE = sys.argv[1], sys.argv[2]
+PARTS = sys.argv[3:] or ["text", "json", "long"]
+FORMS = {name: form for name, form in (("text", []), ("json", [b"--json"])) if name in PARTS}
 SANITIZED = os.environ.get("VORLANE_SANITIZED") == "1"
 # Hundreds of 800 KB reports: well above a few batches of them, well below
 # a batch of them held at once.
@@ -84,8 +88,7 @@ def main():
 
         if len(os.sched_getaffinity(0)) < 2:
             print("note: one CPU, so these runs scan on one thread")
-        for form in ([], [b"--json"]):
-            name = " ".join(f.decode() for f in form) or "text"
+        for name, form in FORMS.items():
             want, status = one_at_a_time(form, files)
             run = subprocess.run([BIN] + form + [b"--"] + files, stdout=subprocess.PIPE,
                                  stderr=subprocess.STDOUT, timeout=120)
@@ -100,6 +103,8 @@ def main():
             check(run.returncode == status, "%s, --files0-from: exit status %d" % (name, run.returncode))
             check(run.stdout == want, "%s, --files0-from: the run differs from one at a time" % name)
 
+        if "long" not in PARTS:
+            return
         long_list(work)
 
         if SANITIZED:

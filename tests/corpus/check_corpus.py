@@ -4,7 +4,9 @@
 many times, and checks that `vorlane-report --raw` prints exactly what the
 independent reading in reference.py expects, or fails when it expects no report.
 
-Usage: check_corpus.py VORLANE_REPORT GENRE_TABLE [MUTANTS_PER_FILE]"""
+Usage: check_corpus.py VORLANE_REPORT GENRE_TABLE [MUTANTS_PER_FILE [K/N]]
+(with K/N, the K-th of every N cases alone: one of N runs side by side that
+check the same cases together)"""
 import os
 import random
 import shutil
@@ -145,12 +147,14 @@ def mutants(data: bytes, rng: random.Random, count: int):
 def main():
     binary, genre_table = sys.argv[1], sys.argv[2]
     per_file = int(sys.argv[3]) if len(sys.argv) > 3 else 150
+    part, parts = map(int, sys.argv[4].split("/")) if len(sys.argv) > 4 else (1, 1)
     genres = reference.load_genres(genre_table)
     rng = random.Random(20261215)
     failures = checked = 0
     with tempfile.TemporaryDirectory() as folder:
         corpus = make_corpus(folder)
-        print(f"{len(corpus)} files from taggers and by hand, {per_file} mutants each")
+        print(f"{len(corpus)} files from taggers and by hand, {per_file} mutants each"
+              + (f": case {part} of every {parts}" if parts > 1 else ""))
         mutant_path = os.path.join(folder, "mutant.mp3")
         cases = []
         for path in corpus:
@@ -158,7 +162,7 @@ def main():
                 data = f.read()
             cases.append((path, data))
             cases.extend((mutant_path, m) for m in mutants(data, rng, per_file))
-        for path, data in cases:
+        for path, data in cases[part - 1::parts]:
             with open(path, "wb") as f:
                 f.write(data)
             state = reference.scan(data)

@@ -16,7 +16,7 @@ entry_key() {  # file key value
 }
 
 # The AppStream data software centres read, valid and in step with the
-# desktop entry, the version, the changelog's release date and the maintainer.
+# desktop entry, the version, its release date and the maintainer.
 check_metainfo() {  # install-root
   local root=$1 usr=$1/usr
   if need appstreamcli; then

@@ -16,6 +16,8 @@ mode=$1 source=$2 out=$3 version=$4
 source "$(dirname "$0")/common.sh"
 
 arch=$(dpkg --print-architecture)
+# The release packaged: the version less its Debian revision, if any.
+upstream=${version%-*}
 packages=(vorlane-report vorlane)
 deb_of() { echo "$out/$1_${version}_${arch}.deb"; }
 dbgsym_of() { echo "$out/$1-dbgsym_${version}_${arch}.deb"; }
@@ -41,13 +43,14 @@ copy_source() {  # destination [tar-extract-options...]
   fi | tar -C "$dest" -xf - "$@"
 }
 
-# dpkg-buildpackage in FOLDER; the packages land beside it.
-build_package() {  # folder log dpkg-buildpackage-options...
-  local folder=$1 log=$2
-  shift 2
+# dpkg-buildpackage in FOLDER on every core, with DEB_BUILD_OPTIONS added;
+# the packages land beside it.
+build_package() {  # folder log build-options dpkg-buildpackage-options...
+  local folder=$1 log=$2 options=$3
+  shift 3
   (
     cd "$folder" && unset SOURCE_DATE_EPOCH &&
-      DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=2} dpkg-buildpackage -us -uc "$@"
+      DEB_BUILD_OPTIONS="${options:+$options }parallel=$(nproc)" dpkg-buildpackage -us -uc "$@"
   ) >"$log" 2>&1 && return
   tail -n 40 "$log" >&2
   return 1
@@ -67,7 +70,7 @@ check_build() {
   local folder=$work/vorlane
   copy_source "$folder" || { fail "could not copy the source"; return; }
   # Source and binary packages in one run, as for an upload.
-  build_package "$folder" "$out/build.log" || { fail "dpkg-buildpackage failed"; return; }
+  build_package "$folder" "$out/build.log" "" || { fail "dpkg-buildpackage failed"; return; }
   cp "$work"/*.dsc "$work"/*.tar.* "$work"/*.deb "$work"/*.buildinfo "$work"/*.changes "$out"/
   # The folder it was built in, which nothing in the package may name.
   echo "$folder" >"$out/build-folder"
@@ -193,9 +196,9 @@ check_one() {  # package root
   released=$(changelog_date '+%F %T')
   [ "$(package_times "$deb")" = "$released" ] || fail "$package's times are not the changelog's: $(package_times "$deb" | head -3)"
   check_docs "$root" "$package"
-  # dpkg-buildpackage's SOURCE_DATE_EPOCH dates the manual page too.
-  zcat "$root"/usr/share/man/man1/*.1.gz | grep -q "^\.TH [A-Z-]* 1 \"$(changelog_date)\" " \
-    || fail "$package's manual page is not dated by the changelog"
+  # The manual page names the release's day, which the source sets.
+  zcat "$root"/usr/share/man/man1/*.1.gz | grep -q "^\.TH [A-Z-]* 1 \"$(release_date)\" " \
+    || fail "$package's manual page is not dated $(release_date), the release's day"
 
   # Linked as every Debian program is: against the shared C library and C++
   # runtime; the debug information in the -dbgsym package. Its hardening is
@@ -205,6 +208,8 @@ check_one() {  # package root
   dpkg-deb -x "$(dbgsym_of "$package")" "$dbgsym"
   for program in "$root"/usr/bin/*; do
     name=${program##*/}
+    [ "$name" != vorlane-report ] || [ "$("$program" --version | head -n 1)" = "vorlane-report $upstream" ] \
+      || fail "vorlane-report --version does not name $upstream"
     dynamic=$(readelf -d -W "$program")
     grep -q 'Shared library: \[libc\.so\.6\]' <<<"$dynamic" || fail "$name is not linked against the shared C library"
     grep -q 'Shared library: \[libstdc++\.so\.6\]' <<<"$dynamic" || fail "$name is not linked against the shared C++ runtime"
@@ -218,6 +223,9 @@ check_one() {  # package root
 
 check_contents() {
   built "${debs[@]}" "${dbgsyms[@]}" || return
+  # The release debian/changelog packages is the one the source names.
+  [ "$upstream" = "$(project_version)" ] \
+    || fail "debian/changelog packages $upstream, the source is $(project_version)"
   local package
   for package in "${packages[@]}"; do
     dpkg-deb -x "$(deb_of "$package")" "$work/$package"
@@ -249,11 +257,13 @@ PY
 
 # Another folder, deeper and named otherwise, the files dated at copying, and
 # another umask, time zone and locale: the same packages, byte for byte.
+# The build mode ran the build-time tests; this build, which only makes
+# packages to compare, leaves them out, as the packages do not differ.
 check_reproducible() {
   built "${debs[@]}" "${dbgsyms[@]}" || return
   local folder=$work/another-folder/of-the-source
   copy_source "$folder" -m || { fail "could not copy the source"; return; }
-  (umask 002 && TZ=XST-13:45 LC_ALL=C build_package "$folder" "$work/second.log" -b) \
+  (umask 002 && TZ=XST-13:45 LC_ALL=C build_package "$folder" "$work/second.log" nocheck -b) \
     || { fail "the second dpkg-buildpackage failed"; return; }
   local first second
   for first in "${debs[@]}" "${dbgsyms[@]}"; do

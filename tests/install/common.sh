@@ -14,7 +14,12 @@ need() { command -v "$1" >/dev/null || { fail "$1 is not installed"; return 1; }
 # Who answers for the program, named the same in every file that names them.
 maintainer="Vorlane developers <maintainers@vorlane.example.org>"
 
-# When the newest release in debian/changelog was made, in UTC, as date(1)
+# The version project() names, and the day of its release, from the
+# top-level CMakeLists.txt, where both are set.
+project_version() { sed -nE 's/^project\(vorlane VERSION ([0-9.]+) .*/\1/p' "$source/CMakeLists.txt"; }
+release_date() { sed -nE 's/^set\(VORLANE_RELEASE_DATE ([0-9-]+)\)$/\1/p' "$source/CMakeLists.txt"; }
+
+# When the newest entry in debian/changelog was made, in UTC, as date(1)
 # formats it (by default YYYY-MM-DD).
 changelog_date() {  # [+format]
   TZ=UTC0 date -d "@$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)" "${1:-+%F}"
