@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The kept icon PNGs are checked as the eye sees them: the noise another
-// machine's smooth scaling gives passes, a changed icon does not.
+// machine's smooth scaling gives passes, a changed icon does not. That each
+// kept PNG is the rendering, install_icon_32 and install_icon_48 check.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -21,10 +22,6 @@ QByteArray XpmText() {
 }
 
 QImage FromXpm(const QByteArray& text) { return QImage::fromData(text, "XPM"); }
-
-TEST(IconLook, TheKeptPngIsTheRendering) {
-  EXPECT_TRUE(LooksTheSame(RenderIcon(FromXpm(XpmText()), 48), QImage(kPng48, "PNG")));
-}
 
 // As measured elsewhere: 45 bytes off, by up to 32.
 TEST(IconLook, RoundingNoiseOfAnotherMachinePasses) {
