@@ -23,9 +23,10 @@ SLOWER = 4 if os.environ.get("VORLANE_SANITIZED") == "1" else 1
 
 def busier():
     """How many times longer than on a quiet machine anything takes now: the
-    load on each core, from 1 to 4. Every deadline here stretches with it,
-    read anew while it runs, as the load of a shared machine comes and goes."""
-    return min(4.0, max(1.0, os.getloadavg()[0] / (os.cpu_count() or 1)))
+    load on each core, from 1 to 8 (a load of 15 on two cores has been seen).
+    Every deadline here stretches with it, read anew while it runs, as the
+    load of a shared machine comes and goes."""
+    return min(8.0, max(1.0, os.getloadavg()[0] / (os.cpu_count() or 1)))
 
 
 def check(condition, message):
