@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The bound on a stuck start: it ends the process with its line and status
-// once the time is up, not before, not once called off, and leaves the
-// signal mask and a pending alarm as they were.
+// once the time is up, not before, not once called off, not while the start
+// is at work unless it works for ever, and leaves the signal mask and a
+// pending alarm as they were.
 #include "start/start_watch.h"
 
 #include <signal.h>
@@ -28,6 +29,37 @@ using std::chrono_literals::operator""ms;
 
 TEST(StartWatch, EndsTheProcessOnceTheTimeIsUpAsLastArmed) {
   EXPECT_EXIT(ArmedTwice(), testing::ExitedWithCode(7), "^stuck\n$");
+}
+
+// Keeps a CPU busy until `until`, or for ever.
+void Work(std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max()) {
+  volatile unsigned long spun = 0;
+  while (std::chrono::steady_clock::now() < until) spun = spun + 1;
+}
+
+// Ends 0 when a start that works through four periods is called off.
+[[noreturn]] void WorkingPastTheFirstPeriod() {
+  {
+    StartWatch watch;
+    watch.Arm(50ms, [] { return StartEnding{"stuck\n", 7}; });
+    Work(std::chrono::steady_clock::now() + 200ms);
+  }
+  std::_Exit(0);
+}
+
+TEST(StartWatch, AStartAtWorkIsGivenMorePeriods) {
+  EXPECT_EXIT(WorkingPastTheFirstPeriod(), testing::ExitedWithCode(0), "^$");
+}
+
+[[noreturn]] void WorkingForEver() {
+  StartWatch watch;
+  watch.Arm(20ms, [] { return StartEnding{"stuck\n", 7}; });
+  Work();
+  std::_Exit(0);
+}
+
+TEST(StartWatch, AStartThatWorksForEverStillEnds) {
+  EXPECT_EXIT(WorkingForEver(), testing::ExitedWithCode(7), "^stuck\n$");
 }
 
 // Ends 0 when SIGALRM, blocked with an alarm due as a launcher may leave it,
