@@ -31,10 +31,12 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples"))
-from xdisplay import Display, Failure, check  # noqa: E402
+from xdisplay import SLOWER, Display, Failure, busier, check  # noqa: E402
 from id3_bytes import AUDIO_FRAME, V2_HEADER, frame, text_frame, v1_record  # noqa: E402,F401
 
-GUARD = 30  # seconds any one run may take
+# Seconds any one run may take on a quiet machine; as every deadline of the
+# tests, it stretches with a slower build and the machine's load.
+GUARD = 30 * SLOWER
 SANITIZER_EXIT = 99
 NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
 
@@ -256,11 +258,12 @@ def program_env(base, work):
 
 
 def run(argv, env, cwd=None, guard=GUARD):
+    guard *= busier()
     try:
         p = subprocess.run(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
                            capture_output=True, timeout=guard)
     except subprocess.TimeoutExpired:
-        raise Failure("still running after %d s" % guard)
+        raise Failure("still running after %.0f s" % guard)
     return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
 
 
@@ -383,12 +386,16 @@ def viewer_case(display, shots, work, case, arg, cwd):
                 slug = re.sub(r"[^a-z0-9]+", "-", name.lower()).strip("-")
                 display.x("import", "-window", "root", os.path.join(shots, slug + ".png"))
             if seen == "box":
+                states = display.prop(wid, "_NET_WM_STATE") or ""
+                check("_NET_WM_STATE_ABOVE" in states and "_NET_WM_STATE_MODAL" in states,
+                      "the error box is not modal and on top: " + states)
+                check(viewer_caption not in display.windows_of(p.pid).values(), "a viewer window beside the box")
                 display.x("xdotool", "windowactivate", "--sync", wid, "key", "Return")
             else:
                 display.x("xdotool", "mousemove", "--window", wid, "30", "30",
                           "click", "--repeat", "2", "--delay", "80", "1")
         try:
-            out, err = p.communicate(timeout=GUARD)
+            out, err = p.communicate(timeout=GUARD * busier())
         except subprocess.TimeoutExpired:
             raise Failure("the %s did not end the program when closed" % seen)
     finally:
@@ -438,7 +445,7 @@ def terminal_safety(work):
                  V2_HEADER + text_frame(b"TIT2", ESCAPES) + text_frame(b"TCOM", ESCAPES)
                  + AUDIO + v1_record(ESCAPES[:30], ESCAPES[30:60]))
     env = program_env(os.environ, work)
-    p = subprocess.run([work.binary, path], env=env, capture_output=True, timeout=GUARD)
+    p = subprocess.run([work.binary, path], env=env, capture_output=True, timeout=GUARD * busier())
     check_sane(p.returncode, p.stderr.decode("utf-8", "replace"))
     check(p.returncode == 0, "exit %d" % p.returncode)
     out = p.stdout.decode("utf-8")  # strict: the output is valid UTF-8
@@ -449,7 +456,7 @@ def terminal_safety(work):
         check(symbol in out, "missing %r in %r" % (symbol, out[:400]))
     check(re.search(r"^              Title: Song \u241b\[31mred", out, re.M), "title line: %r" % out[:400])
 
-    raw = subprocess.run([work.binary, "--raw", path], env=env, capture_output=True, timeout=GUARD)
+    raw = subprocess.run([work.binary, "--raw", path], env=env, capture_output=True, timeout=GUARD * busier())
     check(raw.returncode == 0 and ESCAPES in raw.stdout, "--raw does not keep the bytes")
     return "escapes print as \u241b \u2407 \u2408 \u2421; --raw keeps them"
 

@@ -611,22 +611,6 @@ def case_no_argument_warns(display):
     ends(process, 101, 10, "the warning box")
 
 
-def open_error(display, path):
-    process, wid = box(display, path)
-    states = display.prop(wid, "_NET_WM_STATE") or ""
-    check("_NET_WM_STATE_ABOVE" in states and "_NET_WM_STATE_MODAL" in states,
-          "the error box is not modal and on top: " + states)
-    # What the box says is read in the widget tests; X cannot see it.
-    display.activate(wid)
-    display.x("xdotool", "key", "Return")
-    ends(process, 0, 10, "the error box")
-
-
-def case_missing_file_error(display):
-    open_error(display, "/nonexistent/<b>x</b>.mp3")
-    check(not display.x("xdotool", "search", "--onlyvisible", "--name", "^%s$" % CAPTION), "a viewer window")
-
-
 def case_without_display(_display):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     # Qt pointed at X or at a Wayland compositor that is not there (or whose
