@@ -404,7 +404,7 @@ def viewer_case(display, shots, work, case, arg, cwd):
             p.wait()
     err = err.decode("utf-8", "replace")
     check_sane(p.returncode, err)
-    check(seen == want, "saw %s, want %s" % (seen, want))
+    check(seen == want, "saw %s, want %s; status %d, stderr %r" % (seen, want, p.returncode, err[-300:]))
     check(p.returncode == 0, "exit %d after the %s" % (p.returncode, seen))
     check(seen != "nothing" or not err.strip(), "said something with nothing to show: %r" % err)
     return "%s, exit 0" % seen

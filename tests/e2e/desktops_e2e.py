@@ -279,6 +279,9 @@ def case_tall_report_on_screen(display):
                 except Failure:
                     raise Failure("%s: frame %r, window %r not inside %r" % (
                         what, display.frame(wid), display.geometry(wid)[:4], work_area(display)))
+                # Where it comes to rest: a busy window manager may place
+                # the frame first and move it to its final place after.
+                display.at_rest(wid)
                 x, y, w, h = display.frame(wid)
                 print("%s: frame %dx%d at %d,%d in %r" % (what, w, h, x, y, work_area(display)))
                 check(work_area(display)[3] - h <= short_of_edge(scale), "%s: the frame stops short of the edge: %d of %d" % (
