@@ -7,114 +7,10 @@ import os
 import re
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 
-
-class Failure(Exception):
-    pass
-
-
-# A sanitizer build starts and draws several times slower: every deadline
-# for the program stretches with it.
-SLOWER = 4 if os.environ.get("VORLANE_SANITIZED") == "1" else 1
-
-
-def busier():
-    """How many times longer than on a quiet machine anything takes now: the
-    load on each core, from 1 to 8 (a load of 15 on two cores has been seen).
-    Every deadline here stretches with it, read anew while it runs, as the
-    load of a shared machine comes and goes."""
-    return min(8.0, max(1.0, os.getloadavg()[0] / (os.cpu_count() or 1)))
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def wait_for(test, seconds, message):
-    """test()'s first true answer within seconds (stretched on a busy
-    machine); a Failure saying message else."""
-    start = time.monotonic()
-    while time.monotonic() - start < seconds * busier():
-        result = test()
-        if result:
-            return result
-        time.sleep(0.05)
-    raise Failure(message)
-
-
-def holds(test, seconds, message):
-    """test() stays true for seconds: what a change that is undone, or comes
-    a moment late, shows within that; a Failure saying message else."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        check(test(), message)
-        time.sleep(0.05)
-
-
-def ends(process, status, seconds, what):
-    """process ends within seconds (stretched for a slower build) with status
-    (killed, and a Failure, else)."""
-    seconds *= SLOWER
-    try:
-        wait_for(lambda: process.poll() is not None, seconds, "")
-    except Failure:
-        process.kill()
-        process.wait()
-        raise Failure("%s: still running after %.0f s; stderr: %s" % (
-            what, seconds * busier(), process.stderr.read() if process.stderr else ""))
-    if process.returncode != status:
-        raise Failure("%s: exit status %s, expected %s; stderr: %s" % (
-            what, process.returncode, status, process.stderr.read() if process.stderr else ""))
-
-
-def run_case(name, case, setup):
-    """Runs case(setup()) and says how it went; the SIGTERM of a test timeout
-    still ends in the session's close(). A window manager that dies under
-    the case (xfwm4 now and then, of a BadGC of its own) fails nothing of the
-    viewer's: the case is tried once more, on a new display with the window
-    manager started again, and the log says so. Returns the exit status."""
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(2))
-    for attempt in (1, 2):
-        session = None
-        try:
-            session = setup()
-            case(session)
-        except Exception as e:
-            wm = getattr(session, "wm", None)
-            if attempt == 1 and wm is not None and wm.poll() is not None:
-                print("RETRY %s: %s: %s" % (name, type(e).__name__, e))
-                print(session.wm_state())
-                print("RETRY %s: the window manager died under the case; it is started again on a new display "
-                      "and the case tried once more" % name)
-                continue
-            if not isinstance(e, Failure):
-                raise
-            print("FAIL %s: %s" % (name, e))
-            if wm is not None:
-                print(session.wm_state())
-            return 1
-        finally:
-            if session is not None:
-                session.close()
-        print("ok %s" % name)
-        return 0
-
-
-def run_named_case(scope, setup_for):
-    """The whole of a driver whose cases are its case_* functions, run as
-    DRIVER VORLANE CASE: sets the driver's VORLANE, then runs the case on
-    setup_for(case name). Returns the exit status."""
-    cases = {name[5:]: fn for name, fn in scope.items() if name.startswith("case_")}
-    if len(sys.argv) != 3 or sys.argv[2] not in cases:
-        sys.exit("usage: %s VORLANE CASE\ncases: %s" %
-                 (os.path.basename(sys.argv[0]), " ".join(sorted(cases))))
-    scope["VORLANE"] = os.path.abspath(sys.argv[1])
-    name = sys.argv[2]
-    return run_case(name, cases[name], lambda: setup_for(name))
+from testkit import SLOWER, Failure, busier, check, wait_for
 
 
 # How each window manager is started on a display that has one, and the root
@@ -202,6 +98,19 @@ class Display:
             probe.wait()
         self.x("xprop", "-root", "-remove", NUDGE)
         self.wait_for(lambda: not self.client_list(), 10, "openbox still lists a window that is gone")
+
+    def lost(self):
+        """What the display lost under a case that is none of the viewer's
+        doing: a window manager that died (xfwm4 now and then, of a BadGC of
+        its own). None while it runs."""
+        if self.wm is not None and self.wm.poll() is not None:
+            return "the window manager died under the case; it is started again on a new display"
+        return None
+
+    def state(self):
+        """The window manager's state, what a failure needs beside its own
+        message; None on a display without one."""
+        return self.wm_state() if self.wm is not None else None
 
     def wm_state(self):
         """Whether the window manager still runs, and the end of what it said:

@@ -36,7 +36,8 @@ except ImportError:
 here = os.path.dirname(os.path.abspath(__file__))
 sample = os.path.join(here, "..", "..", "samples", "sample.mp3")
 sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
-from xdisplay import Display, wait_for  # noqa: E402
+from testkit import wait_for  # noqa: E402
+from xdisplay import Display  # noqa: E402
 
 
 def peak_kib(pid):

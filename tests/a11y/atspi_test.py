@@ -13,7 +13,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
-from xdisplay import Display, Failure, check  # noqa: E402
+from testkit import check, run_case  # noqa: E402
+from xdisplay import Display  # noqa: E402
 from id3_bytes import AUDIO_FRAME, V2_HEADER, text_frame  # noqa: E402
 
 SAMPLE = os.path.join(HERE, "..", "..", "samples", "sample.mp3")
@@ -134,9 +135,5 @@ CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case
 if __name__ == "__main__":
     if len(sys.argv) != 4 or sys.argv[3] not in CASES:
         sys.exit("usage: atspi_test.py VORLANE VORLANE_REPORT CASE\ncases: " + " ".join(sorted(CASES)))
-    try:
-        CASES[sys.argv[3]](os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
-    except Failure as e:
-        print("FAIL %s: %s" % (sys.argv[3], e))
-        sys.exit(1)
-    print("ok %s" % sys.argv[3])
+    vorlane, report = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    sys.exit(run_case(sys.argv[3], lambda _: CASES[sys.argv[3]](vorlane, report), lambda: None))

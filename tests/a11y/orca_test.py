@@ -20,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
-from xdisplay import SLOWER, check, run_case, wait_for  # noqa: E402
+from testkit import SLOWER, check, run_case, wait_for  # noqa: E402
 from atspi_test import CAPTION, SAMPLE, Session  # noqa: E402
 from id3_bytes import AUDIO_FRAME, V2_HEADER, text_frame  # noqa: E402
 

@@ -31,7 +31,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples"))
-from xdisplay import SLOWER, Display, Failure, busier, check  # noqa: E402
+from testkit import SLOWER, Failure, busier, check, finish, tally  # noqa: E402
+from xdisplay import Display  # noqa: E402
 from id3_bytes import AUDIO_FRAME, V2_HEADER, frame, text_frame, v1_record  # noqa: E402,F401
 
 # Seconds any one run may take on a quiet machine; as every deadline of the
@@ -318,7 +319,6 @@ class Work:
 
 def for_each_case(binary, one):
     work = Work(binary)
-    failures = 0
     try:
         for index, case in enumerate(CASES):
             name = case[0]
@@ -328,14 +328,13 @@ def for_each_case(binary, one):
                 before = snapshot(watched)
                 outcome = one(work, case, arg, cwd)
                 check(snapshot(watched) == before, "the file changed")
+                tally(True)
                 print("ok   %-34s %s" % (name, outcome))
             except Failure as e:
-                failures += 1
+                tally(False)
                 print("FAIL %-34s %s" % (name, e))
     finally:
         work.close()
-    print("%d passed, %d failed" % (len(CASES) - failures, failures))
-    return 1 if failures else 0
 
 
 # ------------------------------------------------------------ vorlane-report
@@ -506,13 +505,12 @@ def single_check(binary, body):
     """Runs one check that is not a table, with the table's output."""
     work = Work(binary)
     try:
-        print("ok   %s" % body(work))
-        print("1 passed, 0 failed")
-        return 0
+        outcome = body(work)
+        tally(True)
+        print("ok   %s" % outcome)
     except Failure as e:
+        tally(False)
         print("FAIL %s: %s" % (body.__name__, e))
-        print("0 passed, 1 failed")
-        return 1
     finally:
         work.close()
 
@@ -520,21 +518,23 @@ def single_check(binary, body):
 def main():
     mode, binary = sys.argv[1], sys.argv[2]
     if mode == "report":
-        return for_each_case(binary, report_case)
-    if mode == "terminal":
-        return single_check(binary, terminal_safety)
-    if mode == "truncate":
-        return single_check(binary, truncated_while_read)
-    if mode == "viewer":
+        for_each_case(binary, report_case)
+    elif mode == "terminal":
+        single_check(binary, terminal_safety)
+    elif mode == "truncate":
+        single_check(binary, truncated_while_read)
+    elif mode == "viewer":
         shots = sys.argv[3] if len(sys.argv) > 3 else None
-        code = for_each_case(binary, viewer_terminal_case)
+        for_each_case(binary, viewer_terminal_case)
         display = Display()
         try:
-            return for_each_case(binary, lambda *a: viewer_case(display, shots, *a)) or code
+            for_each_case(binary, lambda *a: viewer_case(display, shots, *a))
         finally:
             display.close()
-    raise SystemExit(__doc__)
+    else:
+        raise SystemExit(__doc__)
+    finish()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

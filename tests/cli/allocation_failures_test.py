@@ -14,7 +14,8 @@ import os
 import subprocess
 import sys
 
-from tally import check, finish
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from testkit import expect, finish  # noqa: E402
 
 BIN, SOURCE = sys.argv[1], sys.argv[2]
 SAMPLE = os.path.join(SOURCE, "samples", "sample.mp3")
@@ -38,7 +39,7 @@ def sweep(form, count, step=1):
     name = "%s, %d file%s" % (" ".join(form) or "text", count, "s" if count > 1 else "")
     args = form + ["--"] + [SAMPLE] * count
     normal = run(args)
-    check(normal.returncode == 0 and not normal.stderr, "%s: the run fails untold" % name)
+    expect(normal.returncode == 0 and not normal.stderr, "%s: the run fails untold" % name)
     file_said = ("vorlane-report: %s: out of memory\n" % SAMPLE).encode()
     json_said = json.dumps({"path": SAMPLE, "error": "out of memory"}, separators=(",", ":")).encode()
     # The files are all the same: which one failed shows only in --json.
@@ -61,17 +62,17 @@ def sweep(form, count, step=1):
                 at = [i for i, line in enumerate(lines) if line == json_said + b"\n"]
                 if at:
                     want[at[0]] = lines[at[0]]
-                check(len(at) == 1 and lines == want, "%s: stdout is not the others' reports and the failure: %r"
+                expect(len(at) == 1 and lines == want, "%s: stdout is not the others' reports and the failure: %r"
                       % (what, got.stdout[:300]))
             else:
-                check(got.stdout == others, "%s: stdout is not the other reports" % what)
-            check(got.returncode == 1, "%s: exit status %d" % (what, got.returncode))
+                expect(got.stdout == others, "%s: stdout is not the other reports" % what)
+            expect(got.returncode == 1, "%s: exit status %d" % (what, got.returncode))
         elif got.stderr.decode() == OUT_OF_MEMORY:
             seen.add("run")
-            check(normal.stdout.startswith(got.stdout), "%s: stdout is not a start of the reports" % what)
-            check(got.returncode == 1, "%s: exit status %d" % (what, got.returncode))
+            expect(normal.stdout.startswith(got.stdout), "%s: stdout is not a start of the reports" % what)
+            expect(got.returncode == 1, "%s: exit status %d" % (what, got.returncode))
         else:
-            check(False, "%s: exit status %d, stderr %r" % (what, got.returncode, got.stderr[:300]))
+            expect(False, "%s: exit status %d, stderr %r" % (what, got.returncode, got.stderr[:300]))
     return seen
 
 
@@ -79,13 +80,13 @@ def main():
     for form in ([], ["--json"], ["--raw"]):
         # One file: the writer copies no report, so only its own is lost.
         seen = sweep(form, 1)
-        check(seen == {"file"}, "%s: failures seen: %s" % (form, seen))
+        expect(seen == {"file"}, "%s: failures seen: %s" % (form, seen))
     # On several threads (more than one batch of files): which allocation is
     # whose differs from run to run. Each file allocates a few times; a file
     # whose allocation fails is out of memory on whichever thread it fails.
     for form in ([], ["--json"]):
         seen = sweep(form, 70, step=3)
-        check("run" in seen and seen <= {"file", "run"}, "%s over 70 files: failures seen: %s" % (form, seen))
+        expect("run" in seen and seen <= {"file", "run"}, "%s over 70 files: failures seen: %s" % (form, seen))
 
 
 main()

@@ -14,7 +14,8 @@ import subprocess
 import sys
 import tempfile
 
-from tally import check, finish
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from testkit import expect, finish  # noqa: E402
 
 BIN, SOURCE = sys.argv[1], sys.argv[2]
 
@@ -40,17 +41,17 @@ def field_text(indent, label, trimmed, key, value, in_v2):
 
 
 def check_block(name, report, block, table, in_v2):
-    if not check(isinstance(block, dict) and list(block) == [k for k, *_ in table] +
+    if not expect(isinstance(block, dict) and list(block) == [k for k, *_ in table] +
                  ([] if in_v2 else ["genre_number"]), "%s: keys %r" % (name, block)):
         return
     for key, indent, label, trimmed in table:
         value = block[key]
-        if not check(isinstance(value, str), "%s: %s is no string" % (name, key)):
+        if not expect(isinstance(value, str), "%s: %s is no string" % (name, key)):
             continue
         text = field_text(indent, label, trimmed, key, value, in_v2)
-        check("\r\n" + text + "\r\n" in report, "%s: %s %r is not in the report" % (name, key, text))
+        expect("\r\n" + text + "\r\n" in report, "%s: %s %r is not in the report" % (name, key, text))
     if not in_v2:
-        check(isinstance(block["genre_number"], int) and 0 <= block["genre_number"] <= 255,
+        expect(isinstance(block["genre_number"], int) and 0 <= block["genre_number"] <= 255,
               "%s: genre_number %r" % (name, block["genre_number"]))
 
 
@@ -67,34 +68,34 @@ def main():
         files += [odd_name, work.encode()]
 
         run = subprocess.run([BIN, b"--json", b"--"] + files, capture_output=True, timeout=60)
-        check(run.returncode == 1, "exit status %d with failures among the files" % run.returncode)
+        expect(run.returncode == 1, "exit status %d with failures among the files" % run.returncode)
         lines = run.stdout.split(b"\n")
-        check(lines[-1] == b"", "output does not end with a line break")
+        expect(lines[-1] == b"", "output does not end with a line break")
         lines = lines[:-1]
-        if not check(len(lines) == len(files), "%d lines for %d files" % (len(lines), len(files))):
+        if not expect(len(lines) == len(files), "%d lines for %d files" % (len(lines), len(files))):
             return
         for path, line in zip(files, lines):
             name = os.fsdecode(path)
-            check(all(b >= 0x20 for b in line), "%s: a raw control character in %r" % (name, line))
+            expect(all(b >= 0x20 for b in line), "%s: a raw control character in %r" % (name, line))
             try:
                 obj = json.loads(line.decode("utf-8"))
             except ValueError as e:
-                check(False, "%s: not one JSON object: %s: %r" % (name, e, line[:200]))
+                expect(False, "%s: not one JSON object: %s: %r" % (name, e, line[:200]))
                 continue
-            check(obj.get("path") == path.decode("utf-8", "replace"), "%s: path %r" % (name, obj.get("path")))
+            expect(obj.get("path") == path.decode("utf-8", "replace"), "%s: path %r" % (name, obj.get("path")))
 
             alone = subprocess.run([BIN, b"--raw", b"--", path], capture_output=True, timeout=60)
             if alone.returncode != 0:
-                check(list(obj) == ["path", "error"], "%s: keys %r of a failure" % (name, list(obj)))
-                check(alone.stderr.decode("utf-8").endswith(": %s\n" % obj.get("error")),
+                expect(list(obj) == ["path", "error"], "%s: keys %r of a failure" % (name, list(obj)))
+                expect(alone.stderr.decode("utf-8").endswith(": %s\n" % obj.get("error")),
                       "%s: error %r, stderr %r" % (name, obj.get("error"), alone.stderr))
                 continue
-            check(list(obj) == ["path", "id3v1", "id3v2"], "%s: keys %r" % (name, list(obj)))
+            expect(list(obj) == ["path", "id3v1", "id3v2"], "%s: keys %r" % (name, list(obj)))
             report = "\r\n" + alone.stdout.decode("cp1250", "replace") + "\r\n"
             lines_shown = [l.strip() for l in report.split("\r\n")]
             for key, title, table, in_v2 in (("id3v1", "ID3v1:", V1, False), ("id3v2", "ID3v2:", V2, True)):
                 block = obj.get(key)
-                check((block is not None) == (title in lines_shown),
+                expect((block is not None) == (title in lines_shown),
                       "%s: %s is %r but the report %s the block" %
                       (name, key, block, "has" if title in lines_shown else "lacks"))
                 if block is not None:

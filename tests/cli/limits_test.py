@@ -16,12 +16,12 @@ import sys
 import tempfile
 
 from mixed_files import mixed_files
-from tally import check, finish
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from testkit import SANITIZED, expect, finish  # noqa: E402
 
 BIN, SOURCE = sys.argv[1], sys.argv[2]
 FORMS = {"text": [], "json": ["--json"]}
 FORMS = {name: FORMS[name] for name in sys.argv[3:] or FORMS}
-SANITIZED = os.environ.get("VORLANE_SANITIZED") == "1"
 # The process limit binds only users other than root.
 NOBODY = 65534
 
@@ -121,7 +121,7 @@ def large_reports(binary, work):
     files = [path] * 40 + [os.path.join(SOURCE, "samples", "sample.mp3")] + [path] * 30
     for name, form in FORMS.items():
         want = run(binary, form, files)
-        check(want.returncode == 0 and not want.stderr, "%s, large reports without limits: status %d"
+        expect(want.returncode == 0 and not want.stderr, "%s, large reports without limits: status %d"
               % (name, want.returncode))
         least = least_limit(binary, form, files, want)
         lost, differ = [], []
@@ -131,8 +131,8 @@ def large_reports(binary, work):
                 lost.append("%d: %s" % (kb, got.stderr.decode(errors="replace")[-100:].strip()))
             if kb >= least and not same(got, want):
                 differ.append("%d: status %d" % (kb, got.returncode))
-        check(not lost, "%s, large reports: reports lost: %s" % (name, "; ".join(lost[:5])))
-        check(not differ, "%s, large reports above ulimit -v %d: %s" % (name, least, "; ".join(differ[:5])))
+        expect(not lost, "%s, large reports: reports lost: %s" % (name, "; ".join(lost[:5])))
+        expect(not differ, "%s, large reports above ulimit -v %d: %s" % (name, least, "; ".join(differ[:5])))
         print("%-8s %-40s %s" % (name, "large reports, ulimit -v %d to %d" % (least - 4096, least + 12 * 1024),
                                  "as without limits from %d, each failure the file's own" % least
                                  if not lost and not differ else "FAILS"))
@@ -145,7 +145,7 @@ def large_reports(binary, work):
         reported = [b'"error"' not in line for line in got.stdout.splitlines()]
         if reported[:1] == [True] and reported != [True, True]:
             given_back.append("%d: %r" % (kb, got.stderr[-100:]))
-    check(not given_back, "the second of two large files fails where the first reported: %s" % given_back[:3])
+    expect(not given_back, "the second of two large files fails where the first reported: %s" % given_back[:3])
 
 
 def thread_room_steps(least):
@@ -168,7 +168,7 @@ def main():
             large_reports(binary, work)
         for name, form in FORMS.items():
             want = run(binary, form, files)
-            check(want.returncode == 1 and want.stdout and want.stderr,
+            expect(want.returncode == 1 and want.stdout and want.stderr,
                   "%s without limits: status %d" % (name, want.returncode))
             for limit in LIMITS:
                 if SANITIZED and limit[1] == resource.RLIMIT_AS:
@@ -180,9 +180,9 @@ def main():
                     continue
                 got = run(binary, form, files, limit)
                 what = "%s, %s" % (name, limit[0])
-                check(got.returncode == want.returncode, "%s: status %d" % (what, got.returncode))
-                check(got.stdout == want.stdout, "%s: stdout differs" % what)
-                if not check(got.stderr == want.stderr, "%s: stderr differs" % what):
+                expect(got.returncode == want.returncode, "%s: status %d" % (what, got.returncode))
+                expect(got.stdout == want.stdout, "%s: stdout differs" % what)
+                if not expect(got.stderr == want.stderr, "%s: stderr differs" % what):
                     sys.stdout.write(got.stderr.decode(errors="replace")[:2000])
                 print("%-8s %-40s status %d, %d + %d bytes: %s" % (
                     name, limit[0], got.returncode, len(got.stdout), len(got.stderr),
@@ -199,7 +199,7 @@ def main():
                 if got.returncode not in (1, 127) or not lines or (got.returncode == 127 and len(lines) != 1):
                     short.append("%d: status %d, %s" % (kb, got.returncode,
                                                         got.stderr.decode(errors="replace")[-100:].strip()))
-            check(not short, "%s: with too little memory, %s" % (name, "; ".join(short[:5])))
+            expect(not short, "%s: with too little memory, %s" % (name, "; ".join(short[:5])))
             print("%-8s %-40s %d limits: %s" % (name, "ulimit -v 1024 to %d" % least, len(range(1024, least, 50)),
                                                "each ends with a line" if not short else "%d DIE" % len(short)))
             # A thread starts only with room for its stack, its arena and
@@ -212,7 +212,7 @@ def main():
                     if not same(got, want):
                         differ.append("%d: status %d, %s" % (kb, got.returncode,
                                                              got.stderr.decode(errors="replace")[-100:].strip()))
-                check(not differ, "%s: under ulimit -v %s" % (name, "; ".join(differ[:5])))
+                expect(not differ, "%s: under ulimit -v %s" % (name, "; ".join(differ[:5])))
                 print("%-8s %-40s %d limits: %s" % (name, "ulimit -v %d to %d, %s" % (band[0], band[-1], what),
                                                    len(band),
                                                    "as without limits" if not differ else "%d DIFFER" % len(differ)))

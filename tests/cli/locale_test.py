@@ -12,7 +12,8 @@ import subprocess
 import sys
 import tempfile
 
-from tally import check, finish
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from testkit import expect, finish  # noqa: E402
 
 BIN, SOURCE = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(SOURCE, "samples"))
@@ -59,18 +60,18 @@ def main():
             env = dict(base, LC_ALL=locale)
             text = run(env, path)
             lines = text.stdout.split(b"\n")
-            check(text.returncode == 0, "%s: status %d" % (locale, text.returncode))
-            check(any(line.strip() == b"Title: " + title for line in lines),
+            expect(text.returncode == 0, "%s: status %d" % (locale, text.returncode))
+            expect(any(line.strip() == b"Title: " + title for line in lines),
                   "%s: title %r" % (locale, [line for line in lines if b"Title" in line]))
-            check(lines[0].endswith(name), "%s: path %r" % (locale, lines[0]))
-            check(not any(0x80 <= byte <= 0x9F for byte in text.stdout) or locale == "C.UTF-8",
+            expect(lines[0].endswith(name), "%s: path %r" % (locale, lines[0]))
+            expect(not any(0x80 <= byte <= 0x9F for byte in text.stdout) or locale == "C.UTF-8",
                   "%s: a C1 byte in the text" % locale)
             failed = run(env, missing)
-            check(failed.stderr.startswith(b"vorlane-report: " + os.fsencode(work) + b"/missing" + name + b": "),
+            expect(failed.stderr.startswith(b"vorlane-report: " + os.fsencode(work) + b"/missing" + name + b": "),
                   "%s: stderr %r" % (locale, failed.stderr))
             # The exact forms do not change with the locale.
             exact = (run(env, "--raw", path).stdout, run(env, "--json", path).stdout)
-            check(same is None or exact == same, "%s: --raw or --json differs" % locale)
+            expect(same is None or exact == same, "%s: --raw or --json differs" % locale)
             same = same or exact
             print("%-18s Title: %r, %r" % (locale, title, name))
     finally:

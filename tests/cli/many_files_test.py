@@ -20,7 +20,8 @@ import sys
 import tempfile
 
 from mixed_files import mixed_files
-from tally import check, finish
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from testkit import SANITIZED, expect, finish  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples"))
 from id3_bytes import frame, v2_tag  # noqa: E402
@@ -28,7 +29,6 @@ from id3_bytes import frame, v2_tag  # noqa: E402
 BIN, SOURCE = sys.argv[1], sys.argv[2]
 PARTS = sys.argv[3:] or ["text", "json", "long"]
 FORMS = {name: form for name, form in (("text", []), ("json", [b"--json"])) if name in PARTS}
-SANITIZED = os.environ.get("VORLANE_SANITIZED") == "1"
 # Hundreds of 800 KB reports: well above a few batches of them, well below
 # a batch of them held at once.
 MOST_KIB = 32 * 1024
@@ -92,16 +92,16 @@ def main():
             want, status = one_at_a_time(form, files)
             run = subprocess.run([BIN] + form + [b"--"] + files, stdout=subprocess.PIPE,
                                  stderr=subprocess.STDOUT, timeout=120)
-            check(run.returncode == status == 1, "%s: exit status %d" % (name, run.returncode))
-            if not check(run.stdout == want, "%s: the run over all files differs from one at a time" % name):
+            expect(run.returncode == status == 1, "%s: exit status %d" % (name, run.returncode))
+            if not expect(run.stdout == want, "%s: the run over all files differs from one at a time" % name):
                 at = next(i for i, (a, b) in enumerate(zip(run.stdout, want)) if a != b)
                 print("  first difference at byte %d: %r against %r" %
                       (at, run.stdout[at - 80:at + 80], want[at - 80:at + 80]))
             # The same names in a list from standard input: the same stream.
             run = subprocess.run([BIN] + form + [b"--files0-from=-"], input=listed(files),
                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
-            check(run.returncode == status, "%s, --files0-from: exit status %d" % (name, run.returncode))
-            check(run.stdout == want, "%s, --files0-from: the run differs from one at a time" % name)
+            expect(run.returncode == status, "%s, --files0-from: exit status %d" % (name, run.returncode))
+            expect(run.stdout == want, "%s, --files0-from: the run differs from one at a time" % name)
 
         if "long" not in PARTS:
             return
@@ -111,8 +111,8 @@ def main():
             print("note: the memory bound is not checked under the sanitizers")
         else:
             status, kib = peak_kib([BIN, b"--"] + [big] * 512, work)
-            check(status == 0, "512 large reports: exit status %d" % status)
-            check(kib < MOST_KIB, "512 large reports: peak %d KiB, at most %d" % (kib, MOST_KIB))
+            expect(status == 0, "512 large reports: exit status %d" % status)
+            expect(kib < MOST_KIB, "512 large reports: peak %d KiB, at most %d" % (kib, MOST_KIB))
     finally:
         shutil.rmtree(work)
 
@@ -130,21 +130,21 @@ def long_list(work):
     names = [kinds[i % len(kinds)] for i in range(50000)]
     try:
         subprocess.run([BIN, b"--json", b"--"] + names, stdout=subprocess.DEVNULL, timeout=600)
-        check(False, "the long list fits a command line: it tests nothing")
+        expect(False, "the long list fits a command line: it tests nothing")
     except OSError as e:
-        check(e.errno == errno.E2BIG, "the long list on a command line: %s" % e)
+        expect(e.errno == errno.E2BIG, "the long list on a command line: %s" % e)
     alone = {k: subprocess.run([BIN, b"--json", b"--", k], capture_output=True, timeout=60).stdout
              for k in kinds}
     run = subprocess.run([BIN, b"--json", b"--files0-from=-"], input=listed(names), capture_output=True,
                          timeout=600)
-    check(run.returncode == 0 and run.stderr == b"", "long list: exit status %d, %r" % (run.returncode, run.stderr))
-    check(run.stdout == b"".join(alone[n] for n in names), "long list: the lines differ from each name's alone")
+    expect(run.returncode == 0 and run.stderr == b"", "long list: exit status %d, %r" % (run.returncode, run.stderr))
+    expect(run.stdout == b"".join(alone[n] for n in names), "long list: the lines differ from each name's alone")
     if SANITIZED:
         return
     short_status, short_kib = peak_kib([BIN, b"--json", b"--files0-from=-"], work, listed(names[:600]))
     status, kib = peak_kib([BIN, b"--json", b"--files0-from=-"], work, listed(names), timeout=600)
-    check(status == short_status == 0, "long list: exit status %d" % status)
-    check(kib < short_kib + 2048, "long list: peak %d KiB, %d KiB for 600 of its names" % (kib, short_kib))
+    expect(status == short_status == 0, "long list: exit status %d" % status)
+    expect(kib < short_kib + 2048, "long list: peak %d KiB, %d KiB for 600 of its names" % (kib, short_kib))
 
 
 main()

@@ -15,7 +15,8 @@ import sys
 import tempfile
 import time
 
-from tally import check, finish
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from testkit import expect, finish  # noqa: E402
 
 BIN, SOURCE = sys.argv[1], sys.argv[2]
 # Only a hang runs into it, sanitizer builds included.
@@ -33,8 +34,8 @@ def close_stdout():
 
 
 def check_one_line(name, run, want):
-    check(run.returncode == 1, "%s: exit status %d" % (name, run.returncode))
-    check(run.stderr.decode() == want, "%s: stderr %r, not %r" % (name, run.stderr[:300], want))
+    expect(run.returncode == 1, "%s: exit status %d" % (name, run.returncode))
+    expect(run.stderr.decode() == want, "%s: stderr %r, not %r" % (name, run.stderr[:300], want))
 
 
 def failing_stdout():
@@ -69,9 +70,9 @@ def broken_pipe():
             _, err = report.communicate(timeout=DEADLINE)
         except subprocess.TimeoutExpired:
             report.kill()
-            check(False, "%s: still running after %d s" % (name, DEADLINE))
+            expect(False, "%s: still running after %d s" % (name, DEADLINE))
             continue
-        check(head.stdout.count(b"\n") == 1, "%s: head printed %r" % (name, head.stdout))
+        expect(head.stdout.count(b"\n") == 1, "%s: head printed %r" % (name, head.stdout))
         check_one_line(name, subprocess.CompletedProcess(report.args, report.returncode, None, err),
                        write_error(os.strerror(32)))
 
@@ -102,11 +103,11 @@ def non_blocking():
         err.seek(0)
         err = err.read()
         got = b"".join(got)
-        check(report.returncode == want.returncode == 1,
+        expect(report.returncode == want.returncode == 1,
               "%s: exit status %d, %d to a file" % (name, report.returncode, want.returncode))
-        check(err == want.stderr, "%s: stderr differs: %r" % (name, err[:300]))
-        check(len(got) > 1 << 18, "%s: only %d bytes, too few to fill the pipe" % (name, len(got)))
-        if not check(got == want.stdout, "%s: %d bytes arrived, %d to a file" % (name, len(got), len(want.stdout))):
+        expect(err == want.stderr, "%s: stderr differs: %r" % (name, err[:300]))
+        expect(len(got) > 1 << 18, "%s: only %d bytes, too few to fill the pipe" % (name, len(got)))
+        if not expect(got == want.stdout, "%s: %d bytes arrived, %d to a file" % (name, len(got), len(want.stdout))):
             continue
         if form:
             lines = got.decode().splitlines()
@@ -117,7 +118,7 @@ def non_blocking():
                     parsed += 1
                 except ValueError:
                     pass
-            check(parsed == len(lines) == len(files), "%s: %d of %d lines parse, %d files" %
+            expect(parsed == len(lines) == len(files), "%s: %d of %d lines parse, %d files" %
                   (name, parsed, len(lines), len(files)))
 
 

@@ -17,7 +17,9 @@ import tempfile
 import reference
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from id3_bytes import AUDIO_FRAME, frame, v1_record, v2_tag  # noqa: E402
+from testkit import counted, finish, tally  # noqa: E402
 
 AUDIO = AUDIO_FRAME * 12
 
@@ -150,7 +152,6 @@ def main():
     part, parts = map(int, sys.argv[4].split("/")) if len(sys.argv) > 4 else (1, 1)
     genres = reference.load_genres(genre_table)
     rng = random.Random(20261215)
-    failures = checked = 0
     with tempfile.TemporaryDirectory() as folder:
         corpus = make_corpus(folder)
         print(f"{len(corpus)} files from taggers and by hand, {per_file} mutants each"
@@ -168,11 +169,10 @@ def main():
             state = reference.scan(data)
             expected = reference.report(state, path.encode(), genres) if state else None
             got = subprocess.run([binary, "--raw", path], capture_output=True, timeout=10)
-            checked += 1
             ok = (got.returncode == 1 and got.stdout == b"") if expected is None else \
                 (got.returncode == 0 and got.stdout == expected)
-            if not ok:
-                failures += 1
+            if not tally(ok):
+                failures = counted["failed"]
                 if failures <= 5:
                     keep = os.path.join(os.getcwd(), f"corpus-mismatch-{failures}.mp3")
                     with open(keep, "wb") as f:
@@ -180,8 +180,7 @@ def main():
                     print(f"MISMATCH on {os.path.basename(path)} (kept as {keep}): exit {got.returncode}")
                     print("  expected:", expected[:300] if expected else None)
                     print("  got:     ", got.stdout[:300])
-    print(f"{checked - failures} passed, {failures} failed")
-    sys.exit(1 if failures else 0)
+    finish()
 
 
 if __name__ == "__main__":

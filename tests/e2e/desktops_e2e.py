@@ -21,7 +21,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
-from xdisplay import NUDGE, SLOWER, WINDOW_MANAGERS, Display, Failure, check, ends, holds, run_case  # noqa: E402
+from testkit import SLOWER, Failure, check, ends, holds, run_case  # noqa: E402
+from xdisplay import NUDGE, WINDOW_MANAGERS, Display  # noqa: E402
 from id3_bytes import AUDIO_FRAME, V2_HEADER, frame, text_frame  # noqa: E402
 
 CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]

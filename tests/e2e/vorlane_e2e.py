@@ -20,7 +20,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "badinput"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
-from xdisplay import SLOWER, Display, Failure, check, ends, holds, run_named_case  # noqa: E402
+from testkit import SLOWER, Failure, check, ends, holds, run_named_case  # noqa: E402
+from xdisplay import Display  # noqa: E402
 from id3_bytes import AUDIO_FRAME, V2_HEADER, frame  # noqa: E402
 from bad_input import twelve_big_frames, twelve_frames_of_line_breaks  # noqa: E402
 
