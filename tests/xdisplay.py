@@ -3,6 +3,8 @@
 manager where stacking and frames matter (openbox, or the one of Xfce, KDE
 Plasma, GNOME, MATE, Cinnamon or GNOME Flashback in a D-Bus session of its
 own), and the X tools that drive and read it."""
+import ctypes
+import ctypes.util
 import os
 import re
 import signal
@@ -73,6 +75,11 @@ class Display:
         command, last_property = WINDOW_MANAGERS[name]
         if name != "openbox":
             self.start_session_bus()
+        # The first key the tools type switches the server's keyboard to
+        # theirs, and the new keymap makes a window manager take its key
+        # bindings anew, missing a chord typed meanwhile: done now, before
+        # it has any.
+        self.x("xdotool", "key", "shift")
         self.wm = subprocess.Popen(command, env=dict(self.env, **WM_ENV.get(name, {})),
                                    stdout=self.wm_log, stderr=self.wm_log)
         self.wait_for(lambda: self.x("xprop", "-root", last_property).startswith(last_property + "("), 20,
@@ -205,14 +212,22 @@ class Display:
                       "window %s never became active" % wid)
 
     def alt_tab(self):
-        """Alt+Tab as a hand types it: Alt held while Tab goes down and up.
-        KWin's switcher, reached through kglobalaccel, is not yet listening
-        when a chord is pressed and let go within milliseconds."""
-        self.x("xdotool", "keydown", "alt")
-        time.sleep(0.2)
-        self.x("xdotool", "key", "Tab")
-        time.sleep(0.2)
-        self.x("xdotool", "keyup", "alt")
+        """Alt+Tab as a hand types it: Alt held while Tab goes down and up,
+        and let go once the window manager has taken the chord: it switched
+        at once, or it holds the keyboard to see Alt let go, where most
+        switch. KWin, told of the chord by kglobalaccel, takes the keyboard a
+        moment later, and misses a chord let go before."""
+        before = self.active_window()
+        with KeyboardGrabs(self.env["DISPLAY"], self.x("xdotool", "getwindowfocus", "-f").strip()) as grabs:
+            self.x("xdotool", "keydown", "alt")
+            try:
+                # A grab of the chord alone (kglobalaccel's) ends as Tab
+                # comes up, before the first look.
+                self.x("xdotool", "key", "Tab")
+                self.wait_for(lambda: grabs.held() or self.active_window() != before, 10,
+                              "the window manager took no notice of Alt+Tab (active: %#x)" % before)
+            finally:
+                self.x("xdotool", "keyup", "alt")
 
     def prop(self, wid, name):
         out = self.x("xprop", "-id", wid, name)
@@ -244,3 +259,67 @@ class Display:
     def client_list(self):
         """The windows the window manager manages."""
         return re.findall(r"0x[0-9a-f]+", self.x("xprop", "-root", "_NET_CLIENT_LIST"))
+
+
+class _FocusChange(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("mode", ctypes.c_int),
+                ("detail", ctypes.c_int)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("focus", _FocusChange), ("pad", ctypes.c_long * 24)]
+
+
+# An error (the window gone) is no reason to end the test, as Xlib's own
+# handler would.
+_IGNORE_X_ERROR = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda *_: 0)
+
+
+class KeyboardGrabs:
+    """Whether a client holds the keyboard, as the window with the focus is
+    told (in focus events of the grab and ungrab modes), read through
+    libX11: none of the X tools says it, and a grab of the test's own to
+    try would take the keyboard from the client about to grab it."""
+
+    FOCUS_CHANGE_MASK = 1 << 21
+    FOCUS_IN, FOCUS_OUT = 9, 10
+    NOTIFY_GRAB, NOTIFY_UNGRAB = 1, 2
+
+    def __init__(self, display, window):
+        x = self.x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+        x.XSetErrorHandler.restype = ctypes.c_void_p
+        x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XPending.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
+        x.XSetErrorHandler(ctypes.cast(_IGNORE_X_ERROR, ctypes.c_void_p))
+        self.connection = x.XOpenDisplay(display.encode())
+        check(self.connection, "libX11 could not open display %s" % display)
+        x.XSelectInput(self.connection, int(window, 0), self.FOCUS_CHANGE_MASK)
+        # Listening once the server has it: no grab can come unseen.
+        x.XSync(self.connection, 0)
+        self.grabbed = False
+
+    def held(self):
+        """Whether the keyboard is held now: every event the server sent
+        before this is read."""
+        self.x.XSync(self.connection, 0)
+        event = _Event()
+        while self.x.XPending(self.connection):
+            self.x.XNextEvent(self.connection, ctypes.byref(event))
+            if event.type in (self.FOCUS_IN, self.FOCUS_OUT):
+                if event.focus.mode == self.NOTIFY_GRAB:
+                    self.grabbed = True
+                elif event.focus.mode == self.NOTIFY_UNGRAB:
+                    self.grabbed = False
+        return self.grabbed
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.x.XCloseDisplay(self.connection)
