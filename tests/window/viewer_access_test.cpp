@@ -42,11 +42,22 @@ TEST(ViewerKeyboard, TheTextHasTheFocusAndEscapeCloses) {
   EXPECT_FALSE(form.isVisible());
 }
 
-TEST(ViewerKeyboard, ADropChangesNothing) {
+// The text cannot be edited, as a user tries it: typed over, deleted or
+// pasted into with the keyboard, or a text dropped on it. What an assistive
+// technology is told of it is ViewerScreenReader's.
+TEST(ViewerKeyboard, NothingTypedPastedOrDroppedChangesTheText) {
   const TagState state = BothTags();
   TForm1 form(state, "/x.mp3");
   ShowAndSettle(form);
   const QString before = form.Memo1->toPlainText();
+  form.Memo1->setFocus();
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
+  QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(form.Memo1, "typed");
+  QTest::keyClick(form.Memo1, Qt::Key_Delete);
+  QTest::keyClick(form.Memo1, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(form.Memo1->toPlainText(), before) << "typed, deleted or pasted";
+
   QMimeData dropped;
   dropped.setText(QStringLiteral("dropped"));
   QWidget* target = form.Memo1->viewport();
@@ -55,7 +66,7 @@ TEST(ViewerKeyboard, ADropChangesNothing) {
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
   EXPECT_FALSE(drop.isAccepted());
-  EXPECT_EQ(form.Memo1->toPlainText(), before);
+  EXPECT_EQ(form.Memo1->toPlainText(), before) << "dropped";
 }
 
 // A tab drawn as an arrow still breaks words: Ctrl+Left and Ctrl+Right stop,
@@ -123,7 +134,8 @@ TEST(ViewerKeyboard, WordMovesBreakAtTabs) {
   }
 }
 
-// What an assistive technology reads, and that it cannot edit.
+// What an assistive technology reads, and that it cannot edit: a read-only
+// text with no editing interface (what typing does is ViewerKeyboard's).
 TEST(ViewerScreenReader, TheTextIsNamedReadableAndNotEditable) {
   const TagState state = BothTags();
   TForm1 form(state, "/music/song.mp3");

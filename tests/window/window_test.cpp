@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -64,22 +63,6 @@ TEST(ViewerWindow, BorderColoursAndFont) {
   EXPECT_EQ(memo.palette().color(QPalette::Text), tips.color(QPalette::ToolTipText));
   EXPECT_EQ(form.font().pointSize(), 8);
   EXPECT_EQ(memo.font(), form.font()) << "the text is measured in the font it is shown in";
-}
-
-// Typed, deleted or pasted, the text stays as it was (a copy keeps every
-// character: ViewerScreenReader).
-TEST(ViewerWindow, TextCannotBeEdited) {
-  const TagState state = BothTags();
-  TForm1 form(state, "/x.mp3");
-  ShowAndSettle(form);
-  const QString before = form.Memo1->toPlainText();
-  form.Memo1->setFocus();
-  QApplication::clipboard()->setText(QStringLiteral("pasted"));
-  QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(form.Memo1, "typed");
-  QTest::keyClick(form.Memo1, Qt::Key_Delete);
-  QTest::keyClick(form.Memo1, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(form.Memo1->toPlainText(), before);
 }
 
 // Tag bytes and path bytes that could break or add lines.
