@@ -180,11 +180,15 @@ class Display:
         return subprocess.Popen(args, env=dict(self.env, **(env or {})), stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
-    def mapped_window(self, caption, seconds=15):
+    def mapped_window(self, caption, seconds=15, process=None):
         """The id of the viewable client window whose _NET_WM_NAME is caption,
-        waited for as long as the build needs to show it."""
+        waited for as long as the build needs to show it; a Failure as soon
+        as process, the program to show it, has ended."""
         seconds *= SLOWER
         def find():
+            if process is not None and process.poll() is not None:
+                raise Failure("ended with status %s before a window named %r was mapped; stderr: %s" % (
+                    process.returncode, caption, process.stderr.read() if process.stderr else ""))
             for wid in self.x("xdotool", "search", "--onlyvisible", "--name", ".").split():
                 if self.prop(wid, "_NET_WM_NAME") == '"%s"' % caption:
                     return wid

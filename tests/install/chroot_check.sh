@@ -10,7 +10,6 @@ set -euo pipefail
 report_deb=$(realpath "$1")
 deb=$(realpath "$2")
 suite=${3:-bookworm}
-caption="Vorlane   v$(dpkg-deb -f "$deb" Version)"
 here=$(cd "$(dirname "$0")/../.." && pwd)
 [ "$(id -u)" = 0 ] || { echo "needs root (debootstrap, chroot)" >&2; exit 2; }
 command -v debootstrap >/dev/null || apt-get install -y -qq debootstrap >/dev/null
@@ -23,9 +22,7 @@ mirror=$(grep -rhoE '^(URIs:|deb) +https?://[^ ]+/debian/?( |$)' /etc/apt/source
 mkdir -p "$here/build"
 work=$(mktemp -d "$here/build/chroot-check.XXXXXX")
 root=$work/root
-xvfb_pid=
 cleanup() {
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   umount -l "$root/tmp/.X11-unix" 2>/dev/null || true
   umount -l "$root/proc" 2>/dev/null || true
   # Never remove through a mount that is still there: it is the host's.
@@ -76,40 +73,15 @@ in_root xdg-mime query default audio/mpeg | tee "$work/xdg"
 grep -qx 'vorlane.desktop' "$work/xdg" || fail "xdg-mime does not name vorlane.desktop"
 
 echo "== vorlane under Xvfb"
-# Xvfb picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 800x600x24 -ac -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-display=
-for _ in $(seq 50); do
-  display=$(head -n 1 "$work/display") && [[ $display =~ ^[0-9]+$ ]] && break
-  display=
-  sleep 0.1
-done
-[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+# The X server runs here, started by the tests' own X session; vorlane runs
+# in the root, where the server's sockets are seen too.
+[ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
-for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-in_root env DISPLAY=":$display" /usr/bin/vorlane /tmp/sample.mp3 >"$work/vorlane.log" 2>&1 &
-vorlane_pid=$!
-window=
-for _ in $(seq 50); do
-  window=$(DISPLAY=":$display" xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -n "$window" ]; then
-  DISPLAY=":$display" xprop -id "$window" _NET_WM_NAME _NET_WM_WINDOW_TYPE _NET_WM_STATE
-  # A double click on the text closes it, as a user would.
-  DISPLAY=":$display" xdotool mousemove --window "$window" 40 40 click --repeat 2 --delay 80 1
-else
-  fail "the installed vorlane showed no window"
-  kill "$vorlane_pid" 2>/dev/null || true
-fi
-for _ in $(seq 50); do kill -0 "$vorlane_pid" 2>/dev/null || break; sleep 0.1; done
-kill "$vorlane_pid" 2>/dev/null && fail "vorlane was still running"
-status=0
-wait "$vorlane_pid" || status=$?
-echo "vorlane ended with status $status"
-[ -z "$window" ] || [ "$status" = 0 ] || fail "closing the window ended with $status"
+# The shell that starts vorlane reads $0, the root, and DISPLAY, the session's.
+python3 "$here/tests/install/installed_viewer.py" "$(dpkg-deb -f "$deb" Version)" sh -c \
+  'exec chroot "$0" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" /usr/bin/vorlane /tmp/sample.mp3' \
+  "$root" || fail "the installed vorlane's window did not show, or a double click did not close it with status 0"
 
 echo "== apt purge vorlane vorlane-report"
 in_root apt-get purge -y -q --autoremove vorlane vorlane-report >"$work/purge.log" 2>&1 || { tail -n 20 "$work/purge.log" >&2; exit 1; }
