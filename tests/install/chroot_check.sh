@@ -79,7 +79,7 @@ echo "== vorlane under Xvfb"
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 # The shell that starts vorlane reads $0, the root, and DISPLAY, the session's.
-python3 "$here/tests/install/installed_viewer.py" "$(dpkg-deb -f "$deb" Version)" sh -c \
+python3 "$here/tests/install/installed_viewer.py" "$(dpkg-deb -f "$deb" Version | sed 's/-[^-]*$//')" sh -c \
   'exec chroot "$0" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" /usr/bin/vorlane /tmp/sample.mp3' \
   "$root" || fail "the installed vorlane's window did not show, or a double click did not close it with status 0"
 
