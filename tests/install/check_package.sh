@@ -29,18 +29,41 @@ done
 changes=$out/vorlane_${version}_${arch}.changes
 dsc=$out/vorlane_${version}.dsc
 
-# The source as git has it (the last commit and the changes made to its files
-# since), or outside a checkout everything but the build folders.
+# The source as git has it: the last commit and the changes made to its files
+# since, taken once as a commit so that the copy and its upstream tarball
+# agree; outside a checkout (-), everything but the build folders.
+snapshot=
+take_snapshot() {
+  [ -z "$snapshot" ] || return 0
+  snapshot=-
+  git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || return 0
+  snapshot=$(git -C "$source" stash create) && [ -n "$snapshot" ] || snapshot=HEAD
+}
 copy_source() {  # destination [tar-extract-options...]
-  local dest=$1 tree
+  local dest=$1
   shift
   mkdir -p "$dest"
-  if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
-    tree=$(git -C "$source" stash create) && [ -n "$tree" ] || tree=HEAD
-    git -C "$source" archive --format=tar "$tree"
+  take_snapshot
+  if [ "$snapshot" != - ]; then
+    git -C "$source" archive --format=tar "$snapshot"
   else
     tar -C "$source" --exclude=./build --exclude='./obj-*' -cf - .
   fi | tar -C "$dest" -xf - "$@"
+}
+
+# The upstream release the source package is built against, beside FOLDER,
+# as Debian names it: of a checkout, what scripts/upstream-tarball makes of
+# the same commit; else the copy without debian/. Either is the copy's tree
+# outside debian/ exactly, as dpkg-source wants.
+orig_tarball() {  # folder
+  local folder=$1 orig made
+  orig=$(dirname "$folder")/vorlane_$upstream.orig.tar.xz
+  take_snapshot
+  if [ "$snapshot" != - ]; then
+    made=$(bash "$source/scripts/upstream-tarball" "$snapshot" "$(dirname "$folder")") && mv "$made" "$orig"
+  else
+    tar -C "$folder" --exclude=./debian --sort=name --transform="s,^\\.,vorlane-$upstream," -cf - . | xz -T1 >"$orig"
+  fi
 }
 
 # dpkg-buildpackage in FOLDER on every core, with DEB_BUILD_OPTIONS added;
@@ -69,6 +92,7 @@ check_build() {
   mkdir -p "$out"
   local folder=$work/vorlane
   copy_source "$folder" || { fail "could not copy the source"; return; }
+  orig_tarball "$folder" || { fail "could not make the upstream tarball"; return; }
   # Source and binary packages in one run, as for an upload.
   build_package "$folder" "$out/build.log" "" || { fail "dpkg-buildpackage failed"; return; }
   cp "$work"/*.dsc "$work"/*.tar.* "$work"/*.deb "$work"/*.buildinfo "$work"/*.changes "$out"/
@@ -77,20 +101,27 @@ check_build() {
   built "${debs[@]}" "${dbgsyms[@]}" "$changes" "$dsc" && (cd "$out" && ls -- *.deb *.dsc *.changes)
 }
 
-# Lintian's notes that the package may keep, each for a reason:
+# Lintian's notes on the binary packages that they may keep, each with its
+# severity's letter and a reason:
 # - hardening-no-fortify-functions: the programs are compiled with
 #   _FORTIFY_SOURCE (check_contents reads it in the build log), but none of
 #   their libc calls writes to a buffer whose size the compiler knows, so none
 #   becomes a checked call.
-lintian_kept=(hardening-no-fortify-functions)
+# - initial-upload-closes-no-bugs: the first entry of debian/changelog closes
+#   the ITP, which the maintainer who uploads files (README, "Before an upload
+#   to Debian"); until then the warning says it is missing.
+lintian_kept=(I:hardening-no-fortify-functions W:initial-upload-closes-no-bugs)
 
 check_lintian() {
   need lintian && built "$changes" || return
   lintian --fail-on none --pedantic --display-experimental --display-info "$changes" >"$work/lintian" 2>&1 \
     || { cat "$work/lintian" >&2; fail "lintian could not check the package"; return; }
   grep -E '^[A-Z]: ' "$work/lintian"
-  local tags
-  tags=$(grep -E '^[A-Z]: ' "$work/lintian" | grep -vE "^I: vorlane(-report)?: ($(IFS='|'; echo "${lintian_kept[*]}"))( |$)")
+  local kept=() entry tags
+  for entry in "${lintian_kept[@]}"; do
+    kept+=("${entry%%:*}: vorlane(-report)?: ${entry#*:}")
+  done
+  tags=$(grep -E '^[A-Z]: ' "$work/lintian" | grep -vE "^($(IFS='|'; echo "${kept[*]}"))( |$)")
   [ -z "$tags" ] || { fail "lintian:"; echo "$tags" >&2; }
 }
 
@@ -134,7 +165,7 @@ for p in problems:
 sys.exit(1 if problems else 0)
 PY
 
-  zcat "$doc/changelog.gz" >"$work/changelog" || { fail "no changelog.gz"; return; }
+  zcat "$doc/changelog.Debian.gz" >"$work/changelog" || { fail "no changelog.Debian.gz"; return; }
   local got
   got=$(dpkg-parsechangelog -l "$work/changelog" -S Version) || fail "changelog does not parse"
   [ "$got" = "$version" ] || fail "changelog's latest version is '$got', expected $version"
@@ -186,7 +217,7 @@ check_one() {  # package root
 
   { if [ "$package" = vorlane ]; then window_files .gz; else report_files .gz; fi
     echo "644 share/doc/$package/copyright"
-    echo "644 share/doc/$package/changelog.gz"
+    echo "644 share/doc/$package/changelog.Debian.gz"
     echo "644 share/doc/$package/README.md.gz"; } >"$work/expected"
   listed_tree "$root" >"$work/listed"
   same_list "$package contents" "$work/expected" "$work/listed"
