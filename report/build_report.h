@@ -3,6 +3,7 @@
 // block and the footer, in fixed wording and fixed indents.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -72,11 +73,14 @@ void ForEachCommentPiece(std::string_view comment, Piece piece) {
   const std::string_view text = CutAtZero(comment);
   std::size_t start = 0;
   while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
+    // find_first_of would look each byte up in the set with a library call.
+    const auto stop = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+                                   [](char c) { return c == '\r' || c == '\n'; });
+    if (stop == text.end()) {
       piece(text.substr(start));
       return;
     }
+    const auto end = static_cast<std::size_t>(stop - text.begin());
     piece(text.substr(start, end - start));
     start = end + 1;
     if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;

@@ -14,6 +14,18 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
+const ByteForms& ShownTagBytes(TabDisplay tabs) {
+  static const std::array<ByteForms, 2> forms = [] {
+    const auto shown = [](TabDisplay t) {
+      return MakeByteForms([t](std::string& out, std::uint8_t byte) {
+        AppendUtf8(out, VisibleChar(Cp1250ToUnicode(byte), t));
+      });
+    };
+    return std::array<ByteForms, 2>{shown(TabDisplay::Keep), shown(TabDisplay::Visible)};
+  }();
+  return forms[tabs == TabDisplay::Visible ? 1 : 0];
+}
+
 char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
   const std::uint8_t b0 = byte(i);
@@ -101,7 +113,7 @@ void ShownText::Put(std::string_view bytes, TextSource source) {
       const std::string_view name = bytes.substr(0, std::min(bytes.find(kLineBreak, i), bytes.size()));
       while (i < name.size()) AppendUtf8(out_, VisibleChar(DecodeUtf8(name, i), tabs_));
     } else {
-      AppendUtf8(out_, VisibleChar(Cp1250ToUnicode(static_cast<std::uint8_t>(bytes[i++])), tabs_));
+      out_ += tag_bytes_[static_cast<std::uint8_t>(bytes[i++])].View();
     }
   }
 }

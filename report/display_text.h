@@ -5,7 +5,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,13 +32,41 @@ std::size_t PrintableAsciiRun(std::string_view s, std::size_t from) {
                                   s.begin());
 }
 
+// What one tag byte is written as in some form of the report, worked out
+// once for all 256 bytes: per-character conversion is most of the cost of
+// reporting on a whole library.
+struct ByteForm {
+  std::array<char, 6> text{};
+  std::uint8_t size = 0;
+  std::string_view View() const { return {text.data(), size}; }
+};
+using ByteForms = std::array<ByteForm, 256>;
+
+// The forms `write(out, byte)` appends for each byte; none longer than a
+// ByteForm holds.
+template <class Write>
+ByteForms MakeByteForms(Write write) {
+  ByteForms forms;
+  std::string out;
+  for (std::size_t b = 0; b < forms.size(); ++b) {
+    out.clear();
+    write(out, static_cast<std::uint8_t>(b));
+    std::copy_n(out.begin(), std::min(out.size(), forms[b].text.size()), forms[b].text.begin());
+    forms[b].size = static_cast<std::uint8_t>(out.size());
+  }
+  return forms;
+}
+
+// Each tag byte as shown: its Windows-1250 character, made visible, in UTF-8.
+const ByteForms& ShownTagBytes(TabDisplay tabs);
+
 // Text put together as a TextView's is, appended to `out` in the characters
 // a person sees as it comes: each CR LF inside the bytes or from Break()
 // becomes "\n". A CR LF never spans two pieces: the view's rules put one
 // only after a whole string.
 class ShownText {
  public:
-  ShownText(std::string& out, TabDisplay tabs) : out_(out), tabs_(tabs) {}
+  ShownText(std::string& out, TabDisplay tabs) : out_(out), tabs_(tabs), tag_bytes_(ShownTagBytes(tabs)) {}
 
   void Put(std::string_view bytes, TextSource source = TextSource::Tag);
   // Text known to be printable ASCII, which stands for itself.
@@ -46,6 +76,7 @@ class ShownText {
  private:
   std::string& out_;
   TabDisplay tabs_;
+  const ByteForms& tag_bytes_;
 };
 
 // One UTF-8 string per report line.

@@ -41,11 +41,13 @@ std::size_t PlainRun(std::string_view s, std::size_t from) {
 
 // Tag bytes, read as Windows-1250 text, without the quotes.
 void AppendTagChars(std::string& out, std::string_view bytes) {
+  static const ByteForms json_chars = MakeByteForms(
+      [](std::string& text, std::uint8_t byte) { AppendJsonChar(text, Cp1250ToUnicode(byte)); });
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t plain = PlainRun(bytes, i);
     out.append(bytes.substr(i, plain - i));
     if (plain == bytes.size()) break;
-    AppendJsonChar(out, Cp1250ToUnicode(static_cast<std::uint8_t>(bytes[plain])));
+    out += json_chars[static_cast<std::uint8_t>(bytes[plain])].View();
     i = plain + 1;
   }
 }

@@ -126,6 +126,20 @@ std::string ReferenceDisplayText(const TextView& view, TabDisplay tabs) {
   return out;
 }
 
+// Every tag byte, the ones written from a table included, shows as the
+// reading byte by byte says.
+TEST(AppendDisplayTextTest, EveryTagByteShowsAsTheByteByByteReading) {
+  std::string every;
+  for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
+  TextView view;
+  view.Put(every);
+  for (const TabDisplay tabs : {TabDisplay::Keep, TabDisplay::Visible}) {
+    std::string got;
+    AppendDisplayText(got, view, tabs);
+    EXPECT_EQ(got, ReferenceDisplayText(view, tabs));
+  }
+}
+
 TEST(AppendDisplayTextTest, AgreesWithAByteByByteReadingOnRandomReports) {
   std::mt19937 random(10);
   const std::string_view pieces[] = {"a", "Title: ", "\r\n", "\r", "\n", "\t", "\x1B", "\x7F", "\x80", "\x9A",
