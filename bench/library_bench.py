@@ -9,7 +9,8 @@ it prints, per tool:
     file (strace -c -f), for vorlane-report;
   - files per second with the page cache warm and CPU time (user and
     system) per file: the medians of ROUNDS rounds, every tool given all
-    the files at once;
+    the files at once; beside them the same over the floor's CPU time and
+    over mp3info's files per second, as the median of each round's ratio;
   - the most threads vorlane-report ran at once, warm and cold;
 then, where the page cache can be dropped (root: /proc/sys/vm/drop_caches),
 the seconds each tool takes over the library read from the disk, the
@@ -146,19 +147,22 @@ def main():
                 times[name].append(time.monotonic() - start)
                 after = resource.getrusage(resource.RUSAGE_CHILDREN)
                 cpu[name].append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
-        mp3info_rate = n / statistics.median(times["mp3info"]) if "mp3info" in times else None
+        # Ratios round by round: the tools of one round ran side by side in
+        # time, so what the machine was doing then weighs on both.
+        def ratio(measure, name, base):
+            return statistics.median(a / b for a, b in zip(measure[name], measure[base]))
 
-        print("\n%-32s %12s %10s %10s %10s %12s %10s" % ("tool", "instr/file", "allocs/f", "syscalls/f",
-                                                         "CPU µs/f", "files/s warm", "÷ mp3info"))
+        print("\n%-32s %12s %10s %10s %10s %10s %12s %10s" % (
+            "tool", "instr/file", "allocs/f", "syscalls/f", "CPU µs/f", "÷ floor", "files/s warm", "÷ mp3info"))
         for name, cmd in tools:
             instr = instructions(cmd + files, library) / n
             ours = name.startswith("vorlane-report")
             allocs = "%.2f" % (allocations(cmd + files, library) / n) if ours else "-"
             calls = syscalls(cmd + files, library, work) / n
             rate = n / statistics.median(times[name])
-            print("%-32s %12.0f %10s %10.2f %10.1f %12.0f %10s" % (
-                name, instr, allocs, calls, 1e6 * statistics.median(cpu[name]) / n, rate,
-                "%.2f" % (rate / mp3info_rate) if mp3info_rate else "-"))
+            print("%-32s %12.0f %10s %10.2f %10.1f %10.2f %12.0f %10s" % (
+                name, instr, allocs, calls, 1e6 * statistics.median(cpu[name]) / n, ratio(cpu, name, "floor"),
+                rate, "%.2f" % (1 / ratio(times, name, "mp3info")) if "mp3info" in times else "-"))
 
         # Cold: the tools take turns, the page cache dropped before each.
         ours = [(name, cmd) for name, cmd in tools if name.startswith("vorlane-report")]
