@@ -59,7 +59,11 @@ in_root vorlane-report /tmp/sample.mp3 >"$work/report" || true
 grep -q '^ *Title: Žluťoučký kůň$' "$work/report" || fail "vorlane-report did not report the sample"
 
 # The query tools next, so that whatever lists Vorlane comes from its package.
-in_root apt-get install -y -qq --no-install-recommends xdg-utils libglib2.0-bin shared-mime-info >/dev/null
+# GIO finds the applications for a type in mimeinfo.cache, which the trigger
+# of desktop-file-utils writes: every desktop's file manager brings it
+# (nautilus, thunar, caja, nemo), so a desktop user's machine has it.
+in_root apt-get install -y -qq --no-install-recommends xdg-utils libglib2.0-bin shared-mime-info \
+  desktop-file-utils >/dev/null
 in_root dpkg-query -W -f '${Package}\n' | sort >"$work/tools"
 echo "== apt install ./vorlane.deb"
 in_root apt-get install -y -q ./tmp/vorlane.deb >"$work/apt.log" 2>&1 || { tail -n 20 "$work/apt.log" >&2; exit 1; }
