@@ -11,6 +11,7 @@ import re
 import shlex
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -135,18 +136,63 @@ def case_xwayland_is_preferred(weston):
     ends(process, -signal.SIGTERM, 5, "closed")
 
 
+class LazyXSocket:
+    """What a compositor that starts Xwayland on the first X connection
+    listens on, kept to this case: weston's own display number may be one a
+    process of another test, ending beside it, still has in its DISPLAY.
+    env's DISPLAY names it; connected() says whether anyone came."""
+
+    def __init__(self):
+        os.makedirs("/tmp/.X11-unix", exist_ok=True)
+        for number in range(900, 1000):
+            self.path = "/tmp/.X11-unix/X%d" % number
+            self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                self.listener.bind(self.path)
+                break
+            except OSError:
+                self.listener.close()
+        else:
+            raise Failure("no free X display number from :900 to :999")
+        self.listener.listen(4)
+        self.listener.setblocking(False)
+        self.display = ":%d" % number
+        self.came = False
+
+    def connected(self):
+        if not self.came:
+            try:
+                self.listener.accept()[0].close()
+                self.came = True
+            except BlockingIOError:
+                pass
+        return self.came
+
+    def close(self):
+        self.listener.close()
+        os.unlink(self.path)
+
+
 def case_nothing_to_show_wakes_no_xwayland(weston):
-    """A file without tags shows nothing, so it must not start a lazy Xwayland."""
-    with tempfile.TemporaryDirectory() as tmp:
-        untagged = os.path.join(tmp, "untagged.mp3")
-        with open(untagged, "wb") as f:
-            f.write(b"\xFF\xFB\x90\x64" + b"\0" * 4000)
-        check(not weston.xwayland_running(), "Xwayland runs before the test")
-        process = subprocess.Popen([VORLANE, untagged], env=weston.env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        ends(process, 0, 10, "untagged file")
-        # weston logs the start of an Xwayland it was asked for a moment later.
-        holds(lambda: not weston.xwayland_running(), 0.5, "Xwayland was started for nothing")
+    """A file without tags shows nothing, so it must not start a lazy
+    Xwayland: with DISPLAY and WAYLAND_DISPLAY both set, where a window would
+    go to X, nothing connects to the X display."""
+    lazy_x = LazyXSocket()
+    try:
+        with tempfile.TemporaryDirectory() as tmp:
+            untagged = os.path.join(tmp, "untagged.mp3")
+            with open(untagged, "wb") as f:
+                f.write(b"\xFF\xFB\x90\x64" + b"\0" * 4000)
+            process = subprocess.Popen([VORLANE, untagged], env=dict(weston.env, DISPLAY=lazy_x.display),
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                       text=True)
+            # A connection never answered would hold the viewer: seen first.
+            wait_for(lambda: process.poll() is not None or lazy_x.connected(), 10 * SLOWER, "untagged file: "
+                     "the viewer neither ended nor connected to X")
+            check(not lazy_x.connected(), "the viewer connected to X, which starts Xwayland, for nothing")
+            ends(process, 0, 10, "untagged file")
+    finally:
+        lazy_x.close()
 
 
 # A report taller than the 1280 x 800 output, under the compositors of GNOME
@@ -449,7 +495,7 @@ NESTED = {
 }
 
 
-WITH_XWAYLAND = {"xwayland_is_preferred", "nothing_to_show_wakes_no_xwayland"}
+WITH_XWAYLAND = {"xwayland_is_preferred"}
 
 OWN_COMPOSITOR = {"tall_report_on_mutter", "tall_report_on_kwin", "on_xwayland_under_mutter"}
 
