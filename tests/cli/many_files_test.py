@@ -45,10 +45,14 @@ def big_frames_file(path):
 
 def one_at_a_time(form, files):
     """The stream the files give run one per process, and the exit status
-    expected of the run over all of them."""
+    expected of the run over all of them. A name given again gives what it
+    gave the first time: each is run once."""
     stream, printed, status = b"", False, 0
+    runs = {}
     for path in files:
-        alone = subprocess.run([BIN] + form + [b"--", path], capture_output=True, timeout=60)
+        if path not in runs:
+            runs[path] = subprocess.run([BIN] + form + [b"--", path], capture_output=True, timeout=60)
+        alone = runs[path]
         if alone.returncode == 0:
             if printed and not form:
                 stream += b"\n"
