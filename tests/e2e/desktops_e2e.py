@@ -312,6 +312,7 @@ def set_screen(display, size):
         display.x("xrandr", "--newmode", mode, "0", str(size[0]), "0", "0", "0", str(size[1]), "0", "0", "0")
         display.x("xrandr", "--addmode", "screen", mode)
     display.x("xrandr", "--output", "screen", "--mode", mode)
+    stale_since = [None]
 
     def followed():
         if work_area(display) == (0, 0) + size:
@@ -319,6 +320,18 @@ def set_screen(display, size):
         # mutter, busy, may put back the mode it last set itself.
         if screen_size(display) != size:
             display.x("xrandr", "--output", "screen", "--mode", mode)
+            stale_since[0] = None
+        elif stale_since[0] is None:
+            stale_since[0] = time.monotonic()
+        elif time.monotonic() - stale_since[0] > 2 * SLOWER:
+            # muffin may give up on a change, the screen's own mode having
+            # no refresh rate, and keep the old work area: the change is made
+            # again, by way of another mode, for it to take anew.
+            print("%s: the work area stays %r: the change made again" % (mode, work_area(display)))
+            other = next(m for m in re.findall(r"^\s+(\S+)\s", display.x("xrandr"), re.M) if m != mode)
+            display.x("xrandr", "--output", "screen", "--mode", other)
+            display.x("xrandr", "--output", "screen", "--mode", mode)
+            stale_since[0] = None
         # A busy window manager may let the change wait for its next event.
         display.x("xprop", "-root", "-f", NUDGE, "32c", "-set", NUDGE, "1")
         return False
