@@ -2,8 +2,7 @@
 # SPDX-License-Identifier: MIT
 """Makes MP3 files with common taggers (and a few by hand), mutates each of them
 many times, and checks that `vorlane-report --raw` prints exactly what the
-independent reading in reference.py expects, or fails when it expects no report:
-many files to a run, each alone where a run differs.
+independent reading in reference.py expects, or fails when it expects no report.
 
 Usage: check_corpus.py VORLANE_REPORT GENRE_TABLE [MUTANTS_PER_FILE [K/N]]
 (with K/N, the K-th of every N cases alone: one of N runs side by side that
@@ -147,46 +146,6 @@ def mutants(data: bytes, rng: random.Random, count: int):
         yield bytes(m)
 
 
-# Cases checked by one run of the program over all their files: starting it
-# is most of a case's cost, the sanitized build's above all.
-BATCH = 200
-
-
-def check_alone(binary, path, data, expected):
-    """One case by a run of its own: a mismatch is said, and its file kept."""
-    got = subprocess.run([binary, "--raw", path], capture_output=True, timeout=10)
-    ok = (got.returncode == 1 and got.stdout == b"") if expected is None else \
-        (got.returncode == 0 and got.stdout == expected)
-    if not tally(ok):
-        failures = counted["failed"]
-        if failures <= 5:
-            keep = os.path.join(os.getcwd(), f"corpus-mismatch-{failures}.mp3")
-            with open(keep, "wb") as f:
-                f.write(data)
-            print(f"MISMATCH on {os.path.basename(path)} (kept as {keep}): exit {got.returncode}")
-            print("  expected:", expected[:300] if expected else None)
-            print("  got:     ", got.stdout[:300])
-
-
-def check_batch(binary, batch):
-    """The cases (path, data, expected report or None) by one run over their
-    files, which prints the reports one after another, a line feed between
-    two, and a line on stderr for each file without one, in order. Where the
-    run is not exactly that, each case is run alone, to say which differ."""
-    paths = [path for path, _, _ in batch]
-    got = subprocess.run([binary, "--raw", "--"] + paths, capture_output=True, timeout=10 + len(batch))
-    failing = [path for path, _, expected in batch if expected is None]
-    said = got.stderr.decode(errors="replace").splitlines()
-    if (got.stdout == b"\n".join(expected for _, _, expected in batch if expected is not None)
-            and got.returncode == (1 if failing else 0) and len(said) == len(failing)
-            and all(line.startswith("vorlane-report: %s: " % path) for line, path in zip(said, failing))):
-        for _ in batch:
-            tally(True)
-        return
-    for case in batch:
-        check_alone(binary, *case)
-
-
 def main():
     binary, genre_table = sys.argv[1], sys.argv[2]
     per_file = int(sys.argv[3]) if len(sys.argv) > 3 else 150
@@ -197,26 +156,30 @@ def main():
         corpus = make_corpus(folder)
         print(f"{len(corpus)} files from taggers and by hand, {per_file} mutants each"
               + (f": case {part} of every {parts}" if parts > 1 else ""))
-        mutant_folder = os.path.join(folder, "mutants")
-        os.mkdir(mutant_folder)
+        mutant_path = os.path.join(folder, "mutant.mp3")
         cases = []
         for path in corpus:
             with open(path, "rb") as f:
                 data = f.read()
             cases.append((path, data))
-            for m in mutants(data, rng, per_file):
-                cases.append((os.path.join(mutant_folder, "%06d.mp3" % len(cases)), m))
-        batch = []
+            cases.extend((mutant_path, m) for m in mutants(data, rng, per_file))
         for path, data in cases[part - 1::parts]:
             with open(path, "wb") as f:
                 f.write(data)
             state = reference.scan(data)
-            batch.append((path, data, reference.report(state, path.encode(), genres) if state else None))
-            if len(batch) == BATCH:
-                check_batch(binary, batch)
-                batch = []
-        if batch:
-            check_batch(binary, batch)
+            expected = reference.report(state, path.encode(), genres) if state else None
+            got = subprocess.run([binary, "--raw", path], capture_output=True, timeout=10)
+            ok = (got.returncode == 1 and got.stdout == b"") if expected is None else \
+                (got.returncode == 0 and got.stdout == expected)
+            if not tally(ok):
+                failures = counted["failed"]
+                if failures <= 5:
+                    keep = os.path.join(os.getcwd(), f"corpus-mismatch-{failures}.mp3")
+                    with open(keep, "wb") as f:
+                        f.write(data)
+                    print(f"MISMATCH on {os.path.basename(path)} (kept as {keep}): exit {got.returncode}")
+                    print("  expected:", expected[:300] if expected else None)
+                    print("  got:     ", got.stdout[:300])
     finish()
 
 
