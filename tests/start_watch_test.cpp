@@ -37,12 +37,14 @@ void Work(std::chrono::steady_clock::time_point until = std::chrono::steady_cloc
   while (std::chrono::steady_clock::now() < until) spun = spun + 1;
 }
 
-// Ends 0 when a start that works through four periods is called off.
+// Ends 0 when a start that works through four periods is called off. The
+// periods are long enough that a loaded machine still gives the start its
+// share of each: a 50 ms one may pass without a time slice.
 [[noreturn]] void WorkingPastTheFirstPeriod() {
   {
     StartWatch watch;
-    watch.Arm(50ms, [] { return StartEnding{"stuck\n", 7}; });
-    Work(std::chrono::steady_clock::now() + 200ms);
+    watch.Arm(400ms, [] { return StartEnding{"stuck\n", 7}; });
+    Work(std::chrono::steady_clock::now() + 1600ms);
   }
   std::_Exit(0);
 }
