@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,9 @@ struct ByteForm {
 };
 using ByteForms = std::array<ByteForm, 256>;
 
-// The forms `write(out, byte)` appends for each byte; none longer than a
-// ByteForm holds.
+// The forms `write(out, byte)` appends for each byte. A form longer than a
+// ByteForm holds is a fault of the caller's: it ends the program rather
+// than be cut.
 template <class Write>
 ByteForms MakeByteForms(Write write) {
   ByteForms forms;
@@ -51,7 +53,8 @@ ByteForms MakeByteForms(Write write) {
   for (std::size_t b = 0; b < forms.size(); ++b) {
     out.clear();
     write(out, static_cast<std::uint8_t>(b));
-    std::copy_n(out.begin(), std::min(out.size(), forms[b].text.size()), forms[b].text.begin());
+    if (out.size() > forms[b].text.size()) std::abort();
+    std::copy(out.begin(), out.end(), forms[b].text.begin());
     forms[b].size = static_cast<std::uint8_t>(out.size());
   }
   return forms;

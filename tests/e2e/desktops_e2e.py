@@ -328,9 +328,10 @@ def set_screen(display, size):
             # no refresh rate, and keep the old work area: the change is made
             # again, by way of another mode, for it to take anew.
             print("%s: the work area stays %r: the change made again" % (mode, work_area(display)))
-            other = next(m for m in re.findall(r"^\s+(\S+)\s", display.x("xrandr"), re.M) if m != mode)
-            display.x("xrandr", "--output", "screen", "--mode", other)
-            display.x("xrandr", "--output", "screen", "--mode", mode)
+            other = next((m for m in re.findall(r"^\s+(\S+)\s", display.x("xrandr"), re.M) if m != mode), None)
+            if other:
+                display.x("xrandr", "--output", "screen", "--mode", other)
+                display.x("xrandr", "--output", "screen", "--mode", mode)
             stale_since[0] = None
         # A busy window manager may let the change wait for its next event.
         display.x("xprop", "-root", "-f", NUDGE, "32c", "-set", NUDGE, "1")
