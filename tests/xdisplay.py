@@ -8,8 +8,10 @@ import ctypes.util
 import os
 import re
 import signal
+import socket
 import subprocess
 import tempfile
+import threading
 import time
 
 from testkit import SLOWER, Failure, busier, check, wait_for
@@ -263,6 +265,41 @@ class Display:
     def client_list(self):
         """The windows the window manager manages."""
         return re.findall(r"0x[0-9a-f]+", self.x("xprop", "-root", "_NET_CLIENT_LIST"))
+
+
+class SilentDisplay:
+    """A socket that accepts connections and never answers: what a display
+    variable pointing at the wrong thing gives. env is what points at it."""
+
+    def __init__(self, kind, tmp):
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        if kind == "X":
+            os.makedirs("/tmp/.X11-unix", exist_ok=True)
+            number = next(n for n in range(900, 1000) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
+            self.path = "/tmp/.X11-unix/X%d" % number
+            self.env = {"DISPLAY": ":%d" % number}
+        else:
+            self.path = os.path.join(tmp, "wayland-silent")
+            self.env = {"WAYLAND_DISPLAY": self.path}
+        self.listener.bind(self.path)
+        self.listener.listen(4)
+        self.connected = threading.Event()
+        self.held = []
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        try:
+            while True:
+                self.held.append(self.listener.accept()[0])
+                self.connected.set()
+        except OSError:
+            pass
+
+    def close(self):
+        self.listener.close()
+        os.unlink(self.path)
+        for c in self.held:
+            c.close()
 
 
 class _FocusChange(ctypes.Structure):

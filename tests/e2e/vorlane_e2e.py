@@ -9,11 +9,9 @@ import os
 import re
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -21,7 +19,7 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "badinput"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
 from testkit import SLOWER, Failure, check, ends, holds, run_named_case  # noqa: E402
-from xdisplay import Display  # noqa: E402
+from xdisplay import Display, SilentDisplay  # noqa: E402
 from id3_bytes import AUDIO_FRAME, V2_HEADER, frame  # noqa: E402
 from bad_input import twelve_big_frames, twelve_frames_of_line_breaks  # noqa: E402
 
@@ -215,41 +213,6 @@ def case_no_session_bus_started(display):
         process.send_signal(signal.SIGTERM)
         ends(process, -signal.SIGTERM, 5, "SIGTERM")
         check(not launched_for(display), "a session bus was started for the viewer and outlives it")
-
-
-class SilentDisplay:
-    """A socket that accepts connections and never answers: what a display
-    variable pointing at the wrong thing gives. env is what points at it."""
-
-    def __init__(self, kind, tmp):
-        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        if kind == "X":
-            os.makedirs("/tmp/.X11-unix", exist_ok=True)
-            number = next(n for n in range(900, 1000) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
-            self.path = "/tmp/.X11-unix/X%d" % number
-            self.env = {"DISPLAY": ":%d" % number}
-        else:
-            self.path = os.path.join(tmp, "wayland-silent")
-            self.env = {"WAYLAND_DISPLAY": self.path}
-        self.listener.bind(self.path)
-        self.listener.listen(4)
-        self.connected = threading.Event()
-        self.held = []
-        threading.Thread(target=self._accept, daemon=True).start()
-
-    def _accept(self):
-        try:
-            while True:
-                self.held.append(self.listener.accept()[0])
-                self.connected.set()
-        except OSError:
-            pass
-
-    def close(self):
-        self.listener.close()
-        os.unlink(self.path)
-        for c in self.held:
-            c.close()
 
 
 def case_display_that_never_answers(_display):

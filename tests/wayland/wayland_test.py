@@ -11,7 +11,6 @@ import re
 import shlex
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
@@ -20,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
 from testkit import SLOWER, Failure, check, ends, holds, run_named_case, wait_for  # noqa: E402
-from xdisplay import Display  # noqa: E402
+from xdisplay import Display, SilentDisplay  # noqa: E402
 from id3_bytes import AUDIO_FRAME, V2_HEADER, frame  # noqa: E402
 
 CAPTION = "Vorlane   v" + os.environ["VORLANE_VERSION"]
@@ -136,63 +135,33 @@ def case_xwayland_is_preferred(weston):
     ends(process, -signal.SIGTERM, 5, "closed")
 
 
-class LazyXSocket:
-    """What a compositor that starts Xwayland on the first X connection
-    listens on, kept to this case: weston's own display number may be one a
-    process of another test, ending beside it, still has in its DISPLAY.
-    env's DISPLAY names it; connected() says whether anyone came."""
-
-    def __init__(self):
-        os.makedirs("/tmp/.X11-unix", exist_ok=True)
-        for number in range(900, 1000):
-            self.path = "/tmp/.X11-unix/X%d" % number
-            self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            try:
-                self.listener.bind(self.path)
-                break
-            except OSError:
-                self.listener.close()
-        else:
-            raise Failure("no free X display number from :900 to :999")
-        self.listener.listen(4)
-        self.listener.setblocking(False)
-        self.display = ":%d" % number
-        self.came = False
-
-    def connected(self):
-        if not self.came:
-            try:
-                self.listener.accept()[0].close()
-                self.came = True
-            except BlockingIOError:
-                pass
-        return self.came
-
-    def close(self):
-        self.listener.close()
-        os.unlink(self.path)
-
-
 def case_nothing_to_show_wakes_no_xwayland(weston):
     """A file without tags shows nothing, so it must not start a lazy
     Xwayland: with DISPLAY and WAYLAND_DISPLAY both set, where a window would
-    go to X, nothing connects to the X display."""
-    lazy_x = LazyXSocket()
-    try:
-        with tempfile.TemporaryDirectory() as tmp:
+    go to X, nothing connects to the X display, a socket standing for the one
+    such a compositor listens on."""
+    with tempfile.TemporaryDirectory() as tmp:
+        # A display of the case's own: weston's display number may be one a
+        # process of another test, ending beside it, still has in DISPLAY.
+        lazy_x = SilentDisplay("X", tmp)
+        process = None
+        try:
             untagged = os.path.join(tmp, "untagged.mp3")
             with open(untagged, "wb") as f:
                 f.write(b"\xFF\xFB\x90\x64" + b"\0" * 4000)
-            process = subprocess.Popen([VORLANE, untagged], env=dict(weston.env, DISPLAY=lazy_x.display),
+            process = subprocess.Popen([VORLANE, untagged], env=dict(weston.env, **lazy_x.env),
                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                        text=True)
             # A connection never answered would hold the viewer: seen first.
-            wait_for(lambda: process.poll() is not None or lazy_x.connected(), 10 * SLOWER, "untagged file: "
-                     "the viewer neither ended nor connected to X")
-            check(not lazy_x.connected(), "the viewer connected to X, which starts Xwayland, for nothing")
+            wait_for(lambda: process.poll() is not None or lazy_x.connected.is_set(), 10 * SLOWER,
+                     "untagged file: the viewer neither ended nor connected to X")
+            check(not lazy_x.connected.is_set(), "the viewer connected to X, which starts Xwayland, for nothing")
             ends(process, 0, 10, "untagged file")
-    finally:
-        lazy_x.close()
+        finally:
+            if process and process.poll() is None:
+                process.kill()
+                process.wait()
+            lazy_x.close()
 
 
 # A report taller than the 1280 x 800 output, under the compositors of GNOME
